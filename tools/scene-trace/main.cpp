@@ -2,6 +2,7 @@
 // order the core requests it, one line each, prefixed by the tick number.
 
 #include "Animation.h"
+#include "CountArgument.h"
 #include "SceneOperations.h"
 
 #include <charconv>
@@ -11,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace {
 
@@ -94,26 +94,6 @@ struct Options {
     std::optional<std::int64_t> corpses;
 };
 
-// Returns the parsed count, or an error text naming what is wrong with it.
-std::optional<std::int64_t> ParseCount(std::string_view what, std::string_view text, std::string& error)
-{
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (!text.empty() && text.front() == '-' && ec == std::errc() && end == text.data() + text.size()) {
-        error = std::string(what) + " must not be negative: " + std::string(text);
-        return std::nullopt;
-    }
-    if (ec == std::errc::result_out_of_range || (ec == std::errc() && end == text.data() + text.size() && value > MaxCount)) {
-        error = std::string(what) + " is out of range (at most " + std::to_string(MaxCount) + "): " + std::string(text);
-        return std::nullopt;
-    }
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        error = std::string(what) + " is not a number: '" + std::string(text) + "'";
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
 {
     Options options;
@@ -129,7 +109,7 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
                 error = "--corpses given twice";
                 return std::nullopt;
             }
-            options.corpses = ParseCount("--corpses", argv[++i], error);
+            options.corpses = ParseCount("--corpses", argv[++i], MaxCount, error);
             if (!options.corpses)
                 return std::nullopt;
         } else if (argument.size() > 1 && argument.front() == '-' && !(argument[1] >= '0' && argument[1] <= '9')) {
@@ -139,7 +119,7 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             error = "unexpected argument: " + std::string(argument);
             return std::nullopt;
         } else {
-            const auto ticks = ParseCount("TICKS", argument, error);
+            const auto ticks = ParseCount("TICKS", argument, MaxCount, error);
             if (!ticks)
                 return std::nullopt;
             options.ticks = *ticks;

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "ScenePictures.h"
+
+/// The ten pictures built into the executable, loaded once for the window's elements.
+ScenePictures EmbeddedPictures();

@@ -1,0 +1,162 @@
+#include "Scene.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The pictures' backdrop. The scene is drawn for a face colour of exactly this gray so that the
+// pictures' rectangles merge into the window, whatever colours the desktop theme has.
+constexpr QRgb FaceColour = qRgb(192, 192, 192);
+constexpr QRgb TextColour = qRgb(0, 0, 0);
+constexpr QRgb ShapeColour = qRgb(0, 0, 0);
+
+// Designed places and sizes, in twips.
+constexpr QRect LabelTwips{360, 480, 2535, 615};
+constexpr QPoint LadderTwips{9480, 1800};
+constexpr QSize LadderDesignedTwips{1050, 5760};
+constexpr QSize WalkerDesignedTwips{1095, 1935};
+
+} // namespace
+
+Scene::Scene(ScenePictures pictures)
+    : pictures_(std::move(pictures))
+    , surface_(ClientSize, QImage::Format_RGB32)
+{
+    // "MS Sans Serif" 13.5 pt bold; 13.5 pt is 18 px at the reference 96 dpi. Where that face
+    // is missing, a sans-serif face that has Cyrillic letters.
+    labelFont_.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    labelFont_.setStyleHint(QFont::SansSerif);
+    labelFont_.setPixelSize(18);
+    labelFont_.setBold(true);
+    RenderLabel();
+
+    surface_.fill(FaceColour);
+    walkerShownArea_ = WalkerArea();
+    Compose(QRegion(surface_.rect()));
+    flush_ = QRegion(surface_.rect());
+}
+
+int Scene::ToPixels(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+
+QRect Scene::LabelArea()
+{
+    return {ToPixels(LabelTwips.x()), ToPixels(LabelTwips.y()), LabelTwips.width() / TwipsPerPixel,
+            LabelTwips.height() / TwipsPerPixel};
+}
+
+QRect Scene::LadderArea()
+{
+    return {QPoint(ToPixels(LadderTwips.x()), ToPixels(LadderTwips.y())), LadderDesignedTwips / TwipsPerPixel};
+}
+
+QRect Scene::WalkerTwips() const
+{
+    const QSize size = walkerPicture_ ? walkerPicture_->size() * TwipsPerPixel : WalkerDesignedTwips;
+    return {QPoint(static_cast<int>(walkerLeft_), static_cast<int>(walkerTop_)), size};
+}
+
+QRect Scene::WalkerArea() const
+{
+    const QSize size = walkerPicture_ ? walkerPicture_->size() : WalkerDesignedTwips / TwipsPerPixel;
+    return {QPoint(ToPixels(walkerLeft_), ToPixels(walkerTop_)), size};
+}
+
+void Scene::SetWalkerLeft(double twips) { walkerLeft_ = twips; }
+
+void Scene::SetWalkerTop(double twips) { walkerTop_ = twips; }
+
+void Scene::SetWalkerPicture(tuvralin::Holder holder)
+{
+    // Shared with the holder, never copied.
+    walkerPicture_ = &pictures_.Holder(holder);
+}
+
+void Scene::SetLabelCaption(std::string_view text)
+{
+    const QString caption = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    RenderLabel();
+    labelChanged_ = true;
+}
+
+void Scene::Line(double x1, double y1, double x2, double y2)
+{
+    const QRect box = QRect(QPoint(ToPixels(std::min(x1, x2)), ToPixels(std::min(y1, y2))),
+                            QPoint(ToPixels(std::max(x1, x2)), ToPixels(std::max(y1, y2))))
+                          .intersected(surface_.rect());
+    // Shapes are drawn every tick at the same places: only pixels that a repaint has turned
+    // back to the scene since then need filling again. What is filled equals a full redraw.
+    const QRegion fresh = QRegion(box) - blackShapes_;
+    if (fresh.isEmpty())
+        return;
+    for (const QRect& r : fresh) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(surface_.scanLine(y));
+            std::fill(line + r.left(), line + r.right() + 1, ShapeColour);
+        }
+    }
+    blackShapes_ += box;
+    flush_ += fresh;
+}
+
+QRegion Scene::Repaint()
+{
+    const QRect walkerArea = WalkerArea();
+    QRegion changed;
+    if (walkerArea != walkerShownArea_ || walkerPicture_ != walkerShownPicture_) {
+        changed += walkerShownArea_;
+        changed += walkerArea;
+        walkerShownArea_ = walkerArea;
+        walkerShownPicture_ = walkerPicture_;
+    }
+    if (labelChanged_) {
+        changed += LabelArea();
+        labelChanged_ = false;
+    }
+    changed &= surface_.rect();
+    if (!changed.isEmpty()) {
+        Compose(changed);
+        flush_ += changed;
+    }
+    return std::exchange(flush_, QRegion());
+}
+
+void Scene::RepaintArea(const QRegion& area)
+{
+    const QRegion inside = area & surface_.rect();
+    Compose(inside);
+    flush_ += inside;
+}
+
+void Scene::Compose(const QRegion& area)
+{
+    if (area.isEmpty())
+        return;
+    blackShapes_ -= area;
+    QPainter painter(&surface_);
+    painter.setClipRegion(area);
+    painter.fillRect(area.boundingRect(), QColor::fromRgb(FaceColour));
+    painter.drawImage(LadderArea().topLeft(), pictures_.ladder);
+    if (walkerShownPicture_)
+        painter.drawImage(walkerShownArea_.topLeft(), *walkerShownPicture_);
+    painter.drawImage(LabelArea().topLeft(), labelImage_);
+}
+
+void Scene::RenderLabel()
+{
+    // Opaque face-colour box of fixed size; text left-aligned on one line, clipped, never wrapped.
+    labelImage_ = QImage(LabelArea().size(), QImage::Format_RGB32);
+    labelImage_.fill(FaceColour);
+    if (caption_.isEmpty())
+        return;
+    QPainter painter(&labelImage_);
+    painter.setFont(labelFont_);
+    painter.setPen(QColor::fromRgb(TextColour));
+    painter.drawText(labelImage_.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+}

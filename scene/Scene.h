@@ -1,0 +1,70 @@
+#pragma once
+
+#include "SceneOperations.h"
+#include "ScenePictures.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+
+/// The scene's elements and the window surface they are drawn on, at one pixel per 15 twips.
+///
+/// Scenery shapes go straight onto the surface and are not remembered; element changes only
+/// reach the surface when Repaint() redraws the areas they left and now cover: background,
+/// then `Image1`, `Image4` and `Label1`, back to front.
+class Scene final : public tuvralin::SceneOperations {
+public:
+    static constexpr int TwipsPerPixel = 15;
+    static constexpr QSize ClientSize{747, 527};  // 11205 x 7905 twips
+
+    explicit Scene(ScenePictures pictures);
+
+    void SetWalkerLeft(double twips) override;
+    void SetWalkerTop(double twips) override;
+    void SetWalkerPicture(tuvralin::Holder holder) override;
+    void SetLabelCaption(std::string_view text) override;
+    void Line(double x1, double y1, double x2, double y2) override;
+
+    /// The repaint after a tick: redraws what the elements changed. Returns the area of the
+    /// surface whose pixels may differ from before the tick (shapes included), for flushing.
+    QRegion Repaint();
+    /// A repaint the desktop asks for: background and elements only, no shapes.
+    void RepaintArea(const QRegion& area);
+
+    const QImage& Surface() const { return surface_; }
+    /// The walker's place and size in twips, as the element has it now.
+    QRect WalkerTwips() const;
+    /// The walker's area on the surface, in pixels.
+    QRect WalkerArea() const;
+    const QImage* WalkerPicture() const { return walkerPicture_; }
+    const QImage& HolderPicture(tuvralin::Holder holder) const { return pictures_.Holder(holder); }
+    const QString& LabelCaption() const { return caption_; }
+    /// The font `Label1` asks for; QFontInfo tells which face it gets.
+    QFont LabelFont() const { return labelFont_; }
+
+    static QRect LabelArea();
+    static QRect LadderArea();
+
+private:
+    static int ToPixels(double twips);
+    void Compose(const QRegion& area);
+    void RenderLabel();
+
+    ScenePictures pictures_;
+    QImage surface_;
+    QFont labelFont_;
+    QImage labelImage_;  // Label1 as drawn, made again only when its caption changes
+
+    double walkerLeft_ = 480;
+    double walkerTop_ = 5880;
+    const QImage* walkerPicture_ = nullptr;
+    QString caption_;
+
+    QRect walkerShownArea_;     // where the surface shows the walker
+    const QImage* walkerShownPicture_ = nullptr;
+    bool labelChanged_ = false;
+    QRegion blackShapes_;       // shape pixels already black on the surface
+    QRegion flush_;             // pixels changed since the last repaint
+};

@@ -1,0 +1,44 @@
+#include "XvfbServer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QByteArray>
+
+XvfbServer::XvfbServer()
+{
+    // Xvfb writes the display number it chose to the descriptor given by -displayfd.
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    process_.setProgram(QStringLiteral("Xvfb"));
+    process_.setArguments({QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
+                           QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.setChildProcessModifier([fd = fds[1]] { fcntl(fd, F_SETFD, 0); });
+    process_.start();
+    close(fds[1]);
+    if (!process_.waitForStarted(5000)) {
+        close(fds[0]);
+        return;
+    }
+    QByteArray number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number.append(c);
+    close(fds[0]);
+    if (!number.isEmpty())
+        display_ = QStringLiteral(":") + QString::fromLatin1(number);
+}
+
+XvfbServer::~XvfbServer()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+        process_.waitForFinished(2000);
+    }
+}

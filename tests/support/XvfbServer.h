@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// A private Xvfb server for one test: started on a free display number, ended with the test.
+class XvfbServer {
+public:
+    XvfbServer();
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool Running() const { return !display_.isEmpty(); }
+    /// ":N", the value for DISPLAY.
+    const QString& Display() const { return display_; }
+
+private:
+    QProcess process_;
+    QString display_;
+};

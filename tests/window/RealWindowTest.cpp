@@ -1,0 +1,127 @@
+// The program as a user meets it: started with a real X display, it opens its window with the
+// caption, the menu bar and a 747 x 527 client area at its designed place, draws the scene,
+// keeps running, and ends without error when the window is closed. Without any display it says
+// so in one line instead of aborting.
+
+#include "X11Probe.h"
+#include "XvfbServer.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb Face = qRgb(192, 192, 192);
+
+QProcessEnvironment WithoutDisplays()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+class RealWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start";
+        probe = std::make_unique<X11Probe>(xvfb.Display());
+        ASSERT_TRUE(probe->Connected());
+        QProcessEnvironment environment = WithoutDisplays();
+        environment.insert(QStringLiteral("DISPLAY"), xvfb.Display());
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(TUVRALIN), {});
+        ASSERT_TRUE(program.waitForStarted(5000));
+        window = probe->WaitForWindow(QStringLiteral("Тувралин"), 15000);
+        ASSERT_NE(window, 0u) << "no window titled Тувралин appeared";
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    // The client area: the bottom 747 x 527 of the window, below the menu bar.
+    QRect ClientArea()
+    {
+        const QRect frame = probe->Geometry(window);
+        return {frame.left(), frame.bottom() - 526, 747, 527};
+    }
+
+    XvfbServer xvfb;
+    std::unique_ptr<X11Probe> probe;
+    QProcess program;
+    std::uint32_t window = 0;
+};
+
+TEST_F(RealWindowTest, OpensDrawsKeepsRunningAndEndsWhenClosed)
+{
+    EXPECT_EQ(probe->Title(window), QStringLiteral("Тувралин"));
+    const QRect frame = probe->Geometry(window);
+    EXPECT_EQ(frame.width(), 747);
+    EXPECT_GT(frame.height(), 527) << "a menu bar above the client area";
+    EXPECT_EQ(ClientArea().topLeft(), QPoint(135, 141)) << "the client area at its designed place";
+
+    QThread::sleep(3);
+    ASSERT_EQ(program.state(), QProcess::Running) << "the program keeps running";
+
+    const QImage client = probe->Grab(ClientArea());
+    ASSERT_FALSE(client.isNull());
+    EXPECT_EQ(client.pixel(5, 5), Face) << "face-coloured background";
+    EXPECT_EQ(client.pixel(400, 508), qRgb(0, 0, 0)) << "the ground is drawn";
+    EXPECT_EQ(client.pixel(720, 127), qRgb(0, 0, 0)) << "the platform is drawn";
+    QSet<QRgb> ladderColours;
+    for (int y = 150; y < 480; ++y)
+        for (int x = 632; x < 702; ++x)
+            ladderColours.insert(client.pixel(x, y));
+    EXPECT_TRUE(ladderColours.contains(qRgb(255, 0, 0))) << "the ladder is drawn";
+
+    const QImage menu = probe->Grab(QRect(frame.topLeft(), QSize(747, frame.height() - 527)));
+    QSet<QRgb> menuColours;
+    for (int y = 0; y < menu.height(); ++y)
+        for (int x = 0; x < 120; ++x)
+            menuColours.insert(menu.pixel(x, y));
+    EXPECT_GT(menuColours.size(), 2) << "the menu bar shows its item's text";
+
+    probe->RequestClose(window);
+    ASSERT_TRUE(program.waitForFinished(5000)) << "closing the window ends the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(NoDisplayTest, SaysSoInOneLineAndExitsWithStatusOne)
+{
+    QProcess program;
+    program.setProcessEnvironment(WithoutDisplays());
+    program.start(QStringLiteral(TUVRALIN), {});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("display"))) << err.toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
+TEST(NoDisplayTest, ADisplayThatCannotBeOpenedIsOneLineAndStatusOne)
+{
+    QProcess program;
+    QProcessEnvironment environment = WithoutDisplays();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":999"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TUVRALIN), {});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("tuvralin: cannot start")));
+}
+
+} // namespace
