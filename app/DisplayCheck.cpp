@@ -43,6 +43,9 @@ std::optional<int> ExitIfNoDisplay(int argc, char** argv)
         std::fprintf(stderr, "tuvralin: no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
         return 1;
     }
+    // X11 stays the default; a Wayland-only session gets a native Wayland window.
+    if (!PlatformChosen(argc, argv) && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
     previousHandler = qInstallMessageHandler(FatalAsOneLine);
     return std::nullopt;
 }
