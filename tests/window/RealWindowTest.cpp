@@ -8,9 +8,12 @@
 
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 namespace {
 
@@ -31,14 +34,42 @@ protected:
         ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start";
         probe = std::make_unique<X11Probe>(xvfb.Display());
         ASSERT_TRUE(probe->Connected());
+        ASSERT_NO_FATAL_FAILURE(Start());
+    }
+
+    // Starts the program as a desktop session would: a display and a private runtime folder.
+    void Start()
+    {
         QProcessEnvironment environment = WithoutDisplays();
         environment.insert(QStringLiteral("DISPLAY"), xvfb.Display());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(TUVRALIN), {});
         ASSERT_TRUE(program.waitForStarted(5000));
         window = probe->WaitForWindow(QStringLiteral("Тувралин"), 15000);
         ASSERT_NE(window, 0u) << "no window titled Тувралин appeared";
+    }
+
+    // Waits for the program's end and expects a clean one: status 0, nothing on stderr.
+    void ExpectCleanEnd(const char* after)
+    {
+        ASSERT_TRUE(program.waitForFinished(5000)) << after << " did not end the program";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << after;
+        EXPECT_EQ(program.exitCode(), 0) << after;
+        EXPECT_EQ(program.readAllStandardError().toStdString(), "") << after;
+    }
+
+    // Every colour of the scene's pictures and shapes; the label is left out, its text is smoothed.
+    static int StrayPixels(const QImage& client)
+    {
+        const QSet<QRgb> scene = {Face, qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(255, 255, 255),
+                                  qRgb(255, 255, 0), qRgb(0, 0, 255)};
+        int stray = 0;
+        for (int y = 0; y < client.height(); ++y)
+            for (int x = 0; x < client.width(); ++x)
+                if (!QRect(24, 32, 169, 41).contains(x, y) && !scene.contains(client.pixel(x, y)))
+                    ++stray;
+        return stray;
     }
 
     void TearDown() override
@@ -57,6 +88,7 @@ protected:
     }
 
     XvfbServer xvfb;
+    QTemporaryDir runtime;
     std::unique_ptr<X11Probe> probe;
     QProcess program;
     std::uint32_t window = 0;
@@ -91,10 +123,45 @@ TEST_F(RealWindowTest, OpensDrawsKeepsRunningAndEndsWhenClosed)
             menuColours.insert(menu.pixel(x, y));
     EXPECT_GT(menuColours.size(), 2) << "the menu bar shows its item's text";
 
+    // About 100 ticks in: the man is in mid-flight.
     probe->RequestClose(window);
-    ASSERT_TRUE(program.waitForFinished(5000)) << "closing the window ends the program";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    ExpectCleanEnd("closing the window");
+}
+
+TEST_F(RealWindowTest, UncoveredOrRestoredWindowShowsOnlyTheScene)
+{
+    QThread::msleep(500);
+    const QRect client = ClientArea();
+    // Another window over half the scene, then away again.
+    const std::uint32_t cover = probe->CoverWith(QRect(client.topLeft() + QPoint(100, 80), QSize(400, 400)),
+                                                 qRgb(255, 0, 255));
+    QThread::msleep(300);
+    probe->Unmap(cover);
+    QThread::msleep(150);
+    EXPECT_EQ(StrayPixels(probe->Grab(client)), 0) << "traces of the covering window";
+
+    // Minimised and restored, as a window manager does it: unmapped, then mapped again.
+    probe->Unmap(window);
+    QThread::msleep(300);
+    probe->Map(window);
+    QThread::msleep(300);
+    const QImage restored = probe->Grab(ClientArea());
+    EXPECT_EQ(StrayPixels(restored), 0);
+    EXPECT_EQ(restored.pixel(5, 5), Face);
+    ASSERT_EQ(program.state(), QProcess::Running);
+}
+
+TEST_F(RealWindowTest, SigintAndSigtermEndItCleanly)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        QThread::msleep(300);
+        ASSERT_EQ(program.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        ExpectCleanEnd(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        if (signal == SIGINT) {
+            ASSERT_NO_FATAL_FAILURE(Start());
+        }
+    }
 }
 
 TEST(NoDisplayTest, SaysSoInOneLineAndExitsWithStatusOne)
