@@ -11,7 +11,7 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps build build-sanitize run test clean
+.PHONY: all deps build build-sanitize run test soak clean
 
 all: build
 
@@ -49,6 +49,10 @@ build-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
 test: build build-sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Ten minutes of the real program under Xvfb, its memory sampled every minute (not part of test).
+soak: build
+	tests/soak/run-soak $(BUILD_DIR)/app/tuvralin
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -16,7 +16,9 @@ XvfbServer::XvfbServer()
     process_.setArguments({QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                            QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Xvfb reports every display number it finds taken on the way; that is not news.
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QProcess::nullDevice());
     process_.setChildProcessModifier([fd = fds[1]] { fcntl(fd, F_SETFD, 0); });
     process_.start();
     close(fds[1]);
