@@ -1,0 +1,94 @@
+// The .deb that `cpack -G DEB` makes: the installed files and nothing else, and dependencies
+// that let the program start on a Debian desktop.
+
+#include "InstalledTree.h"
+#include "RunProgram.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Package names in a Depends field, without their versions.
+std::set<std::string> PackageNames(const std::string& field)
+{
+    std::set<std::string> names;
+    std::istringstream stream(field);
+    for (std::string item; std::getline(stream, item, ',');) {
+        const auto start = item.find_first_not_of(' ');
+        if (start == std::string::npos)
+            continue;
+        const auto end = item.find_first_of(" (", start);
+        names.insert(item.substr(start, end - start));
+    }
+    return names;
+}
+
+TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnQtLibcAndTheFont)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const ProgramResult made = RunProgram(
+        CPACK_COMMAND, {"-G", "DEB", "--config", std::string(BUILD_DIR) + "/CPackConfig.cmake", "-B",
+                        out.path().toStdString()});
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    ASSERT_EQ(debs.size(), 1) << made.out;
+    const std::string deb = out.filePath(debs.front()).toStdString();
+    EXPECT_TRUE(debs.front().startsWith(QStringLiteral("tuvralin_" PROJECT_VERSION "_"))) << debs.front().toStdString();
+
+    const ProgramResult contents = RunProgram(DPKG_DEB, {"-c", deb});
+    ASSERT_EQ(contents.status, 0) << contents.err;
+    std::set<std::string> files;
+    std::set<std::string> folders;
+    for (const std::string& line : Lines(contents.out)) {
+        // "-rw-r--r-- root/root  298 2026-01-01 00:00 ./usr/share/...": the name is the last field.
+        const std::string name = line.substr(line.rfind(' ') + 1);
+        ASSERT_TRUE(name.starts_with("./")) << line;
+        EXPECT_NE(line.find(" root/root "), std::string::npos) << "owned by root: " << line;
+        (line.starts_with("d") ? folders : files).insert(name.substr(2));
+    }
+    EXPECT_EQ(files, ExpectedFiles());
+    for (const std::string& folder : folders) {
+        bool holdsAFile = folder.empty();
+        for (const std::string& file : files)
+            holdsAFile = holdsAFile || file.starts_with(folder);
+        EXPECT_TRUE(holdsAFile) << "a folder for nothing: " << folder;
+    }
+
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"Package", "tuvralin"},
+        {"Version", PROJECT_VERSION},
+        {"Section", "games"},
+    };
+    for (const auto& [field, value] : fields) {
+        const ProgramResult shown = RunProgram(DPKG_DEB, {"-f", deb, field});
+        EXPECT_EQ(shown.out, value + "\n") << field;
+    }
+    EXPECT_NE(RunProgram(DPKG_DEB, {"-f", deb, "Maintainer"}).out.find('@'), std::string::npos);
+
+    const ProgramResult depends = RunProgram(DPKG_DEB, {"-f", deb, "Depends"});
+    ASSERT_EQ(depends.status, 0);
+    const std::set<std::string> names = PackageNames(depends.out);
+    // libqt6gui6 also carries the X11 platform plugin that the program needs at run time.
+    for (const char* needed : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "fonts-dejavu-core"})
+        EXPECT_TRUE(names.contains(needed)) << needed << " missing from: " << depends.out;
+}
+
+} // namespace
