@@ -1,0 +1,134 @@
+// The real window and its Timer1 on a real display for a fixed span: how many ticks arrive
+// and how evenly. Prints one JSON object with the count and the intervals' median, p99 and max.
+//
+// usage: bench-cadence [--seconds S] [--warmup S] [--stamps FILE] [--bare]
+//   --stamps writes each tick's time in ms from the first, one a line, to find stalls.
+//   --bare   times a QTimer of the same kind that does nothing and shows no window: what the
+//            machine and Qt's timers give by themselves, to tell their stalls from the window's.
+
+#include "EmbeddedPictures.h"
+#include "Form1.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Stamps each Timer event of Timer1 as it is delivered, before the tick runs, so that the
+// intervals show the timer's own regularity and not how long each tick took.
+class TickStamps final : public QObject {
+public:
+    TickStamps(Clock::time_point start, Clock::duration span)
+        : start_(start)
+        , end_(start + span)
+    {
+    }
+
+    std::vector<Clock::time_point> stamps;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Timer)
+            return false;
+        const auto now = Clock::now();
+        if (now >= end_)
+            QCoreApplication::quit();
+        else if (now >= start_)
+            stamps.push_back(now);
+        return false;
+    }
+
+private:
+    Clock::time_point start_;
+    Clock::time_point end_;
+};
+
+double Quantile(std::vector<double> sorted, double q)
+{
+    if (sorted.empty())
+        return 0;
+    const auto index = static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(index, sorted.size() - 1)];
+}
+
+const char* TextArgument(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return argv[i + 1];
+    return nullptr;
+}
+
+double Argument(int argc, char** argv, const char* name, double fallback)
+{
+    const char* text = TextArgument(argc, argv, name);
+    return text ? std::atof(text) : fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double seconds = Argument(argc, argv, "--seconds", 60);
+    const double warmup = Argument(argc, argv, "--warmup", 2);
+    bool bare = false;
+    for (int i = 1; i < argc; ++i)
+        bare = bare || std::strcmp(argv[i], "--bare") == 0;
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    Form1 form(EmbeddedPictures());
+    QTimer bareTimer;
+    bareTimer.setTimerType(form.Timer1().timerType());
+    bareTimer.setInterval(form.Timer1().interval());
+    QObject::connect(&bareTimer, &QTimer::timeout, [] {});
+    QTimer& timer = bare ? bareTimer : form.Timer1();
+    bool failed = false;
+    QObject::connect(&form, &Form1::tickFailed, [&failed](const QString&) {
+        failed = true;
+        QCoreApplication::exit(1);
+    });
+
+    const auto start = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(warmup));
+    TickStamps ticks(start, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+    timer.installEventFilter(&ticks);
+    if (bare) {
+        form.Timer1().stop();
+        bareTimer.start();
+    } else {
+        form.show();
+    }
+    if (QApplication::exec() != 0 || failed || ticks.stamps.size() < 2) {
+        std::fprintf(stderr, "bench-cadence: the window did not tick\n");
+        return 1;
+    }
+
+    if (const char* path = TextArgument(argc, argv, "--stamps")) {
+        if (std::FILE* file = std::fopen(path, "w")) {
+            for (const auto stamp : ticks.stamps)
+                std::fprintf(file, "%.3f\n",
+                             std::chrono::duration<double, std::milli>(stamp - ticks.stamps.front()).count());
+            std::fclose(file);
+        }
+    }
+
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < ticks.stamps.size(); ++i)
+        intervals.push_back(std::chrono::duration<double, std::milli>(ticks.stamps[i] - ticks.stamps[i - 1]).count());
+    std::sort(intervals.begin(), intervals.end());
+    std::printf("{\"seconds\": %g, \"ticks\": %zu, \"interval_ms\": {\"median\": %.3f, \"p99\": %.3f, "
+                "\"max\": %.3f, \"min\": %.3f}, \"platform\": \"%s\", \"bare\": %s}\n",
+                seconds, ticks.stamps.size(), Quantile(intervals, 0.5), Quantile(intervals, 0.99), intervals.back(),
+                intervals.front(), qPrintable(QGuiApplication::platformName()), bare ? "true" : "false");
+    return 0;
+}
