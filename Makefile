@@ -7,11 +7,15 @@ JOBS ?= $(shell nproc)
 
 # What the build, the program and the tests need.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libxcb1-dev \
-	fonts-dejavu-core xvfb xauth valgrind
+	fonts-dejavu-core xvfb xauth valgrind weston qt6-wayland desktop-file-utils appstream dpkg-dev file \
+	libclang-rt-14-dev
+
+# Only for the README's pictures and the benchmarks.
+IMAGE_PACKAGES := imagemagick gifsicle
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps build build-sanitize run test soak clean
+.PHONY: all deps build build-sanitize run test soak readme-images clean
 
 all: build
 
@@ -36,7 +40,7 @@ run: build
 
 # Every test twice: the normal build, then the build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any report fails the test that caused it.
-SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:fast_unwind_on_malloc=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
@@ -53,6 +57,11 @@ test: build build-sanitize
 # Ten minutes of the real program under Xvfb, its memory sampled every minute (not part of test).
 soak: build
 	tests/soak/run-soak $(BUILD_DIR)/app/tuvralin
+
+# The README's still and animated cycle, made from scene-render frames.
+readme-images: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(IMAGE_PACKAGES)"
+	tools/readme-images/make-readme-images $(BUILD_DIR)/tools/scene-render/scene-render docs
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
