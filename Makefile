@@ -12,10 +12,12 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
 
 # Only for the README's pictures and the benchmarks.
 IMAGE_PACKAGES := imagemagick gifsicle
+BENCH_PACKAGES := $(IMAGE_PACKAGES) libbenchmark-dev python3
+BENCH_DIR ?= build-bench
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps build build-sanitize run test soak readme-images clean
+.PHONY: all deps build build-sanitize run test bench soak readme-images clean
 
 all: build
 
@@ -54,6 +56,14 @@ test: build build-sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark from a release build: a table on the terminal, the same as JSON in build/.
+bench: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTUVRALIN_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target bench-programs
+	@mkdir -p $(BUILD_DIR)
+	bench/run-bench $(BENCH_DIR) --out $(BUILD_DIR)/bench-results.json
+
 # Ten minutes of the real program under Xvfb, its memory sampled every minute (not part of test).
 soak: build
 	tests/soak/run-soak $(BUILD_DIR)/app/tuvralin
@@ -64,4 +74,4 @@ readme-images: build
 	tools/readme-images/make-readme-images $(BUILD_DIR)/tools/scene-render/scene-render docs
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR)

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -26,16 +27,24 @@ namespace {
 
 constexpr int CycleTicks = 201;
 
-// Counts paint events of the client area, to check that each tick's paint really happens.
+// Counts paint events of the client area, to check that each tick's paint really happens, and
+// how much each one covers: that area is what the backing store then flushes to the screen.
 class PaintCounter final : public QObject {
 public:
     long paints = 0;
+    long rects = 0;
+    long long pixels = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (event->type() != QEvent::Paint)
+            return false;
+        ++paints;
+        for (const QRect& rect : static_cast<QPaintEvent*>(event)->region()) {
+            ++rects;
+            pixels += static_cast<long long>(rect.width()) * rect.height();
+        }
         return false;
     }
 };
@@ -69,6 +78,8 @@ void BM_TickAndPaint(benchmark::State& state)
     state.counters["us_per_tick"] =
         benchmark::Counter(ticks * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["paints_per_tick"] = static_cast<double>(counter.paints) / ticks;
+    state.counters["painted_rects_per_tick"] = static_cast<double>(counter.rects) / ticks;
+    state.counters["painted_pixels_per_tick"] = static_cast<double>(counter.pixels) / ticks;
 }
 BENCHMARK(BM_TickAndPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
