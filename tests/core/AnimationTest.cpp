@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,7 +28,11 @@ struct TickOutcome {
 
 class AnimationTest : public ::testing::Test {
 protected:
-    AnimationTest() { animation.StartUp(); }
+    AnimationTest()
+    {
+        scene.Watch(animation.State());
+        animation.StartUp();
+    }
 
     TickOutcome RunTick()
     {
@@ -88,7 +93,14 @@ std::string PictureRuns(const std::vector<TickOutcome>& outcomes, int first, int
 
 TEST_F(AnimationTest, StartUpSetsFirstValuesAndTouchesNoElement)
 {
-    const auto& state = animation.State();
+    // Values unlike any start-up value, so that every field must really be stored.
+    auto& state = animation.State();
+    state.PosX = -1234;
+    state.PosY = 4321;
+    state.Phase = 150;
+    state.Frame = 7;
+    state.Corpses = 99;
+    animation.StartUp();
     EXPECT_EQ(state.PosX, 500);
     EXPECT_EQ(state.PosY, 5670);
     EXPECT_EQ(state.Phase, 0);
@@ -183,6 +195,46 @@ TEST_F(AnimationTest, PoseSequencesFollowTheSharedFrameCounter)
     EXPECT_EQ(PictureRuns(outcomes, 101, 160), "Image8x6 Image9x6 Image10x6 Image9x1 Image8x6 Image9x6 Image10x6 Image9x1 "
                                                "Image8x6 Image9x6 Image10x6 Image9x1 Image8x3");
     EXPECT_EQ(PictureRuns(outcomes, 161, 211), "Image11x51");
+}
+
+// Perch and Land store their position before giving the picture; Walk, Climb and Fly give the
+// picture from the frame before the step and move only afterwards. The state noted when the
+// picture is given shows which came first.
+TEST_F(AnimationTest, PictureIsGivenBeforeOrAfterTheMoveAsEachRuleRequires)
+{
+    struct Row {
+        int tick;
+        std::string rule;
+        std::string holder;
+        std::int16_t posX, posY, frame;                // when the picture is given
+        std::int16_t posXAfter, posYAfter, frameAfter; // when the tick has ended
+    };
+    const std::vector<Row> rows = {
+        {11, "Walk", "Image3", 500, 5670, 0, 682, 5670, 1},
+        {65, "Climb", "Image6", 9418, 5118, 4, 9418, 4934, 5},
+        {94, "Perch", "Image7", 8700, -34, 0, 8700, -34, 0},
+        {101, "Fly", "Image8", 8700, -34, 0, 8580, 70, 1},
+        {161, "Land", "Image11", 1620, 6300, 2, 1620, 6300, 2},
+    };
+    std::map<int, std::vector<RecordingScene::PictureGiven>> given;
+    std::map<int, tuvralin::WalkerState> after;
+    for (int tick = 1; tick <= 161; ++tick) {
+        animation.Tick();
+        given[tick] = scene.TakePictures();
+        after[tick] = animation.State();
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE("tick " + std::to_string(row.tick) + ", " + row.rule);
+        ASSERT_EQ(given[row.tick].size(), 1u);
+        const auto& picture = given[row.tick].front();
+        EXPECT_EQ(picture.holder, row.holder);
+        EXPECT_EQ(picture.posX, row.posX);
+        EXPECT_EQ(picture.posY, row.posY);
+        EXPECT_EQ(picture.frame, row.frame);
+        EXPECT_EQ(after[row.tick].PosX, row.posXAfter);
+        EXPECT_EQ(after[row.tick].PosY, row.posYAfter);
+        EXPECT_EQ(after[row.tick].Frame, row.frameAfter);
+    }
 }
 
 TEST_F(AnimationTest, CycleEndResetsStateAndLaterCyclesRepeatTheFirst)

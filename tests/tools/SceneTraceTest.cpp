@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +39,31 @@ TEST(SceneTraceTest, PrintsEachOperationWithItsTickNumber)
     EXPECT_EQ(lines[41], "1 Line 50 7520 11120 7720");
     EXPECT_EQ(lines[42], "2 Image4.Left 500");
     EXPECT_EQ(lines.back(), "11 Image4.Picture Image3");
+}
+
+// Landmarks of two whole cycles, negative places included: they must come out as plain
+// integers ("-34"), on the tick that makes them.
+TEST(SceneTraceTest, TwoCyclesShowTheLandmarksOfTheSchedule)
+{
+    const auto result = Trace({"412"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = Lines(result.out);
+    for (const std::string expected : {"59 Image4.Left 9236", "94 Image4.Top -34", "94 Image4.Picture Image7",
+                                       "161 Image4.Top 6102", "161 Image4.Picture Image11",
+                                       "211 Image4.Left -4180", "211 Label1.Caption Трупов: 1",
+                                       "412 Label1.Caption Трупов: 2"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected;
+    EXPECT_EQ(lines.back(), "412 Label1.Caption Трупов: 2");
+
+    // An ordinary tick is the position and the 40 shapes; a picture or a caption adds one line.
+    std::map<std::string, int> perTick;
+    for (const std::string& line : lines)
+        ++perTick[line.substr(0, line.find(' '))];
+    EXPECT_EQ(perTick.size(), 412u);
+    const std::vector<std::pair<std::string, int>> counts = {
+        {"1", 42}, {"12", 42}, {"60", 42}, {"200", 42}, {"94", 43}, {"211", 43}, {"412", 43}};
+    for (const auto& [tick, count] : counts)
+        EXPECT_EQ(perTick[tick], count) << "tick " << tick;
 }
 
 TEST(SceneTraceTest, ZeroTicksPrintsNothing)
@@ -68,6 +96,9 @@ TEST(SceneTraceTest, BadArgumentsGetOneLineAndUsageAndStatusTwo)
         {"5", "--corpses"},
         {"5", "--corpses", "many"},
         {"5", "--corpses", "-1"},
+        {"5", "--corpses", "1000000000000001"},
+        {"5", "--corpses", "1", "--corpses", "2"},
+        {"-x"},
         {"5", "--speed", "2"},
         {"5", "6"},
         {""},
@@ -83,6 +114,27 @@ TEST(SceneTraceTest, BadArgumentsGetOneLineAndUsageAndStatusTwo)
         ASSERT_EQ(lines.size(), 2u) << shown << result.err;
         EXPECT_TRUE(lines[0].starts_with("scene-trace: ")) << lines[0];
         EXPECT_TRUE(lines[1].starts_with("usage: scene-trace")) << lines[1];
+    }
+}
+
+// A minus sign makes a count negative whatever follows it, so "-0" is refused too, and a
+// negative number too large to read is still reported as negative.
+TEST(SceneTraceTest, CountsWithAMinusAreRefusedAsNegative)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"-0"},
+        {"-99999999999999999999"},
+        {"5", "--corpses", "-0"},
+        {"5", "--corpses", "-99999999999999999999"},
+    };
+    for (const auto& arguments : cases) {
+        const auto result = Trace(arguments);
+        EXPECT_EQ(result.status, 2) << arguments.back();
+        EXPECT_EQ(result.out, "") << arguments.back();
+        const auto lines = Lines(result.err);
+        ASSERT_EQ(lines.size(), 2u) << result.err;
+        EXPECT_EQ(lines[0], "scene-trace: " + std::string(arguments.size() == 1 ? "TICKS" : "--corpses") +
+                      " must not be negative: " + arguments.back());
     }
 }
 

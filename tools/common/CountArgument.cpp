@@ -9,8 +9,11 @@ std::optional<std::int64_t> ParseCount(std::string_view what, std::string_view t
     std::int64_t value = 0;
     const char* const last = text.data() + text.size();
     const auto [end, ec] = std::from_chars(text.data(), last, value);
+    // Whole means one decimal number and nothing else, whether or not it fits.
     const bool whole = !text.empty() && end == last;
-    if (whole && ec == std::errc() && value < 0) {
+    // A minus is refused before the range check: "-0" is no count, and a huge negative number
+    // is negative rather than too large.
+    if (whole && text.front() == '-') {
         error = std::string(what) + " must not be negative: " + std::string(text);
         return std::nullopt;
     }
