@@ -10,10 +10,10 @@ namespace {
 // Out of line in the core's library, so the calls stay virtual as they are for the window.
 class IdleScene final : public tuvralin::SceneOperations {
 public:
-    void SetWalkerLeft(double twips) override { benchmark::DoNotOptimize(twips); }
-    void SetWalkerTop(double twips) override { benchmark::DoNotOptimize(twips); }
-    void SetWalkerPicture(tuvralin::Holder holder) override { benchmark::DoNotOptimize(holder); }
-    void SetLabelCaption(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
+    void SetImage4Left(double twips) override { benchmark::DoNotOptimize(twips); }
+    void SetImage4Top(double twips) override { benchmark::DoNotOptimize(twips); }
+    void SetImage4Picture(tuvralin::Holder holder) override { benchmark::DoNotOptimize(holder); }
+    void SetLabel1Caption(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
     void Line(double x1, double y1, double x2, double y2) override
     {
         benchmark::DoNotOptimize(x1);

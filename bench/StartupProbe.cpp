@@ -27,7 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr QRgb LadderRed = qRgb(255, 0, 0);
 // The ladder in the client area, from its designed place and size in twips (9480, 1800, 1050, 5760).
-constexpr QRect LadderArea{632, 120, 70, 384};
+constexpr QRect Image1Area{632, 120, 70, 384};
 constexpr QSize ClientSize{747, 527};
 constexpr auto GiveUp = std::chrono::seconds(15);
 
@@ -48,7 +48,7 @@ bool ShowsLadder(X11Probe& probe, std::uint32_t window)
         return false;
     // The client area is the bottom of the window, below the menu bar.
     const QPoint client(frame.left(), frame.bottom() + 1 - ClientSize.height());
-    const QImage ladder = probe.Grab(LadderArea.translated(client));
+    const QImage ladder = probe.Grab(Image1Area.translated(client));
     for (int y = 0; y < ladder.height(); ++y)
         for (int x = 0; x < ladder.width(); ++x)
             if ((ladder.pixel(x, y) & 0xffffff) == (LadderRed & 0xffffff))

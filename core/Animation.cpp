@@ -41,40 +41,40 @@ void Animation::AdvanceScene()
     const std::int16_t phase = state_.Phase;
     if (phase > 10 && phase < 60) {  // Walk
         if (state_.Frame == 0)
-            scene_.SetWalkerPicture(Holder::Image3);
+            scene_.SetImage4Picture(Holder::Image3);
         if (state_.Frame == 4)
-            scene_.SetWalkerPicture(Holder::Image2);
+            scene_.SetImage4Picture(Holder::Image2);
         StepFrame(state_.Frame, 8);
         state_.PosX += 182;
     }
     if (phase > 61 && phase < 93) {  // Climb
         if (state_.Frame == 0)
-            scene_.SetWalkerPicture(Holder::Image5);
+            scene_.SetImage4Picture(Holder::Image5);
         if (state_.Frame == 4)
-            scene_.SetWalkerPicture(Holder::Image6);
+            scene_.SetImage4Picture(Holder::Image6);
         StepFrame(state_.Frame, 8);
         state_.PosY -= 184;
     }
     if (phase > 93 && phase < 100) {  // Perch
         state_.PosX = 8700;
-        scene_.SetWalkerPicture(Holder::Image7);
+        scene_.SetImage4Picture(Holder::Image7);
     }
     if (phase > 100 && phase < 160) {  // Fly
         if (state_.Frame == 0)
-            scene_.SetWalkerPicture(Holder::Image8);
+            scene_.SetImage4Picture(Holder::Image8);
         if (state_.Frame == 6)
-            scene_.SetWalkerPicture(Holder::Image9);
+            scene_.SetImage4Picture(Holder::Image9);
         if (state_.Frame == 12)
-            scene_.SetWalkerPicture(Holder::Image10);
+            scene_.SetImage4Picture(Holder::Image10);
         if (state_.Frame == 18)
-            scene_.SetWalkerPicture(Holder::Image9);
+            scene_.SetImage4Picture(Holder::Image9);
         StepFrame(state_.Frame, 19);
         state_.PosX -= 120;
         state_.PosY += 104;
     }
     if (phase > 160 && phase < 170) {  // Land
         state_.PosY = 6300;
-        scene_.SetWalkerPicture(Holder::Image11);
+        scene_.SetImage4Picture(Holder::Image11);
     }
     if (phase > 170 && phase < 200)  // Carry
         state_.PosX -= 200;
@@ -84,8 +84,8 @@ void Animation::AdvanceScene()
 
 void Animation::ShowPendingPosition()
 {
-    scene_.SetWalkerLeft(state_.PosX);
-    scene_.SetWalkerTop(state_.PosY);
+    scene_.SetImage4Left(state_.PosX);
+    scene_.SetImage4Top(state_.PosY);
 }
 
 void Animation::DrawScenery()
@@ -114,7 +114,7 @@ void Animation::CycleEnd()
     std::memcpy(caption.data(), CaptionPrefix.data(), CaptionPrefix.size());
     const auto end = std::to_chars(caption.data() + CaptionPrefix.size(),
                                    caption.data() + caption.size(), corpses).ptr;
-    scene_.SetLabelCaption(std::string_view(caption.data(), static_cast<std::size_t>(end - caption.data())));
+    scene_.SetLabel1Caption(std::string_view(caption.data(), static_cast<std::size_t>(end - caption.data())));
 }
 
 } // namespace tuvralin

@@ -17,13 +17,13 @@ public:
     virtual ~SceneOperations() = default;
 
     /// Set `Image4.Left`: the walker moves there at the next repaint.
-    virtual void SetWalkerLeft(double twips) = 0;
+    virtual void SetImage4Left(double twips) = 0;
     /// Set `Image4.Top`: the walker moves there at the next repaint.
-    virtual void SetWalkerTop(double twips) = 0;
+    virtual void SetImage4Top(double twips) = 0;
     /// Give `Image4` the picture of a holder; it takes that picture's size at the next repaint.
-    virtual void SetWalkerPicture(Holder holder) = 0;
+    virtual void SetImage4Picture(Holder holder) = 0;
     /// Set `Label1.Caption` (UTF-8); shown at the next repaint.
-    virtual void SetLabelCaption(std::string_view text) = 0;
+    virtual void SetLabel1Caption(std::string_view text) = 0;
     /// Draw a black scenery shape with these corners at once onto the window's surface.
     virtual void Line(double x1, double y1, double x2, double y2) = 0;
 };

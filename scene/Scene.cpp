@@ -35,47 +35,47 @@ Scene::Scene(ScenePictures pictures)
     RenderLabel();
 
     surface_.fill(FaceColour);
-    walkerShownArea_ = WalkerArea();
+    walkerShownArea_ = Image4Area();
     Compose(QRegion(surface_.rect()));
     flush_ = QRegion(surface_.rect());
 }
 
 int Scene::ToPixels(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
 
-QRect Scene::LabelArea()
+QRect Scene::Label1Area()
 {
     return {ToPixels(LabelTwips.x()), ToPixels(LabelTwips.y()), LabelTwips.width() / TwipsPerPixel,
             LabelTwips.height() / TwipsPerPixel};
 }
 
-QRect Scene::LadderArea()
+QRect Scene::Image1Area()
 {
     return {QPoint(ToPixels(LadderTwips.x()), ToPixels(LadderTwips.y())), LadderDesignedTwips / TwipsPerPixel};
 }
 
-QRect Scene::WalkerTwips() const
+QRect Scene::Image4Twips() const
 {
     const QSize size = walkerPicture_ ? walkerPicture_->size() * TwipsPerPixel : WalkerDesignedTwips;
     return {QPoint(static_cast<int>(walkerLeft_), static_cast<int>(walkerTop_)), size};
 }
 
-QRect Scene::WalkerArea() const
+QRect Scene::Image4Area() const
 {
     const QSize size = walkerPicture_ ? walkerPicture_->size() : WalkerDesignedTwips / TwipsPerPixel;
     return {QPoint(ToPixels(walkerLeft_), ToPixels(walkerTop_)), size};
 }
 
-void Scene::SetWalkerLeft(double twips) { walkerLeft_ = twips; }
+void Scene::SetImage4Left(double twips) { walkerLeft_ = twips; }
 
-void Scene::SetWalkerTop(double twips) { walkerTop_ = twips; }
+void Scene::SetImage4Top(double twips) { walkerTop_ = twips; }
 
-void Scene::SetWalkerPicture(tuvralin::Holder holder)
+void Scene::SetImage4Picture(tuvralin::Holder holder)
 {
     // Shared with the holder, never copied.
     walkerPicture_ = &pictures_.Holder(holder);
 }
 
-void Scene::SetLabelCaption(std::string_view text)
+void Scene::SetLabel1Caption(std::string_view text)
 {
     const QString caption = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (caption == caption_)
@@ -107,7 +107,7 @@ void Scene::Line(double x1, double y1, double x2, double y2)
 
 QRegion Scene::Repaint()
 {
-    const QRect walkerArea = WalkerArea();
+    const QRect walkerArea = Image4Area();
     QRegion changed;
     if (walkerArea != walkerShownArea_ || walkerPicture_ != walkerShownPicture_) {
         changed += walkerShownArea_;
@@ -116,7 +116,7 @@ QRegion Scene::Repaint()
         walkerShownPicture_ = walkerPicture_;
     }
     if (labelChanged_) {
-        changed += LabelArea();
+        changed += Label1Area();
         labelChanged_ = false;
     }
     changed &= surface_.rect();
@@ -142,16 +142,16 @@ void Scene::Compose(const QRegion& area)
     QPainter painter(&surface_);
     painter.setClipRegion(area);
     painter.fillRect(area.boundingRect(), QColor::fromRgb(FaceColour));
-    painter.drawImage(LadderArea().topLeft(), pictures_.ladder);
+    painter.drawImage(Image1Area().topLeft(), pictures_.ladder);
     if (walkerShownPicture_)
         painter.drawImage(walkerShownArea_.topLeft(), *walkerShownPicture_);
-    painter.drawImage(LabelArea().topLeft(), labelImage_);
+    painter.drawImage(Label1Area().topLeft(), labelImage_);
 }
 
 void Scene::RenderLabel()
 {
     // Opaque face-colour box of fixed size; text left-aligned on one line, clipped, never wrapped.
-    labelImage_ = QImage(LabelArea().size(), QImage::Format_RGB32);
+    labelImage_ = QImage(Label1Area().size(), QImage::Format_RGB32);
     labelImage_.fill(FaceColour);
     if (caption_.isEmpty())
         return;

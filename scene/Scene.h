@@ -21,10 +21,10 @@ public:
 
     explicit Scene(ScenePictures pictures);
 
-    void SetWalkerLeft(double twips) override;
-    void SetWalkerTop(double twips) override;
-    void SetWalkerPicture(tuvralin::Holder holder) override;
-    void SetLabelCaption(std::string_view text) override;
+    void SetImage4Left(double twips) override;
+    void SetImage4Top(double twips) override;
+    void SetImage4Picture(tuvralin::Holder holder) override;
+    void SetLabel1Caption(std::string_view text) override;
     void Line(double x1, double y1, double x2, double y2) override;
 
     /// The repaint after a tick: redraws what the elements changed. Returns the area of the
@@ -35,17 +35,17 @@ public:
 
     const QImage& Surface() const { return surface_; }
     /// The walker's place and size in twips, as the element has it now.
-    QRect WalkerTwips() const;
+    QRect Image4Twips() const;
     /// The walker's area on the surface, in pixels.
-    QRect WalkerArea() const;
-    const QImage* WalkerPicture() const { return walkerPicture_; }
+    QRect Image4Area() const;
+    const QImage* Image4Picture() const { return walkerPicture_; }
     const QImage& HolderPicture(tuvralin::Holder holder) const { return pictures_.Holder(holder); }
-    const QString& LabelCaption() const { return caption_; }
+    const QString& Label1Caption() const { return caption_; }
     /// The font `Label1` asks for; QFontInfo tells which face it gets.
     QFont LabelFont() const { return labelFont_; }
 
-    static QRect LabelArea();
-    static QRect LadderArea();
+    static QRect Label1Area();
+    static QRect Image1Area();
 
 private:
     static int ToPixels(double twips);

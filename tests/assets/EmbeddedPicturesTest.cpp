@@ -76,7 +76,7 @@ TEST_F(RealPicturesTest, WalkerSizeFollowsItsPicture)
     };
     for (const auto& row : rows) {
         RunTo(row.tick);
-        EXPECT_EQ(form.SceneElements().WalkerTwips().size(), row.twips) << "tick " << row.tick;
+        EXPECT_EQ(form.SceneElements().Image4Twips().size(), row.twips) << "tick " << row.tick;
     }
 }
 
@@ -85,11 +85,11 @@ TEST_F(RealPicturesTest, ClimbingWalkersBackdropHidesTheLadder)
     const Scene& scene = form.SceneElements();
     for (int tick : {66, 70, 80, 90}) {
         RunTo(tick);
-        const QRect walker = scene.WalkerArea();
-        ASSERT_TRUE(walker.intersects(Scene::LadderArea())) << "tick " << tick;
+        const QRect walker = scene.Image4Area();
+        ASSERT_TRUE(walker.intersects(Scene::Image1Area())) << "tick " << tick;
         // Just moved, so just repainted: the walker's whole rectangle is its picture, pixel for
         // pixel, backdrop included; no rail or rung shows through.
-        EXPECT_EQ(scene.Surface().copy(walker), scene.WalkerPicture()->convertToFormat(scene.Surface().format()))
+        EXPECT_EQ(scene.Surface().copy(walker), scene.Image4Picture()->convertToFormat(scene.Surface().format()))
             << "tick " << tick;
     }
 }

@@ -13,10 +13,10 @@ namespace {
 // Keeps only what this test checks; the 40 shapes per tick cost nothing here.
 class CaptionScene final : public tuvralin::SceneOperations {
 public:
-    void SetWalkerLeft(double) override {}
-    void SetWalkerTop(double) override {}
-    void SetWalkerPicture(tuvralin::Holder) override {}
-    void SetLabelCaption(std::string_view text) override
+    void SetImage4Left(double) override {}
+    void SetImage4Top(double) override {}
+    void SetImage4Picture(tuvralin::Holder) override {}
+    void SetLabel1Caption(std::string_view text) override
     {
         caption.assign(text);
         ++captions;

@@ -23,16 +23,16 @@ public:
 
     void Watch(const tuvralin::WalkerState& state) { watched_ = &state; }
 
-    void SetWalkerLeft(double twips) override { Record("Image4.Left " + Number(twips)); }
-    void SetWalkerTop(double twips) override { Record("Image4.Top " + Number(twips)); }
-    void SetWalkerPicture(tuvralin::Holder holder) override
+    void SetImage4Left(double twips) override { Record("Image4.Left " + Number(twips)); }
+    void SetImage4Top(double twips) override { Record("Image4.Top " + Number(twips)); }
+    void SetImage4Picture(tuvralin::Holder holder) override
     {
         Record("Image4.Picture " + std::string(tuvralin::HolderName(holder)));
         if (watched_)
             pictures_.push_back({std::string(tuvralin::HolderName(holder)), watched_->PosX, watched_->PosY,
                                  watched_->Frame});
     }
-    void SetLabelCaption(std::string_view text) override { Record("Label1.Caption " + std::string(text)); }
+    void SetLabel1Caption(std::string_view text) override { Record("Label1.Caption " + std::string(text)); }
     void Line(double x1, double y1, double x2, double y2) override
     {
         Record("Line " + Number(x1) + " " + Number(y1) + " " + Number(x2) + " " + Number(y2));

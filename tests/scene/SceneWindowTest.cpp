@@ -114,13 +114,13 @@ TEST_F(SceneWindowTest, WhatIsSeenTickByTick)
 
 TEST_F(SceneWindowTest, LabelIsEmptyUntilTheFirstCycleEndsThenShowsTheCount)
 {
-    const QRect label = Scene::LabelArea();
+    const QRect label = Scene::Label1Area();
     EXPECT_EQ(label, QRect(24, 32, 169, 41));
     RunTo(210);
     EXPECT_TRUE(AreaIs(Seen(), label, Face));
-    EXPECT_EQ(form.SceneElements().LabelCaption(), QString());
+    EXPECT_EQ(form.SceneElements().Label1Caption(), QString());
     RunTo(211);
-    EXPECT_EQ(form.SceneElements().LabelCaption(), QStringLiteral("Трупов: 1"));
+    EXPECT_EQ(form.SceneElements().Label1Caption(), QStringLiteral("Трупов: 1"));
     const QImage seen = Seen();
     EXPECT_FALSE(AreaIs(seen, label, Face)) << "the count is drawn";
     // Opaque face-coloured box of fixed size: nothing drawn outside it.
@@ -131,15 +131,15 @@ TEST_F(SceneWindowTest, LabelIsEmptyUntilTheFirstCycleEndsThenShowsTheCount)
 TEST_F(SceneWindowTest, WalkerTakesThePictureSizeAndKeepsItsDesignedSizeBefore)
 {
     Scene& scene = form.SceneElements();
-    EXPECT_EQ(scene.WalkerTwips(), QRect(480, 5880, 1095, 1935));
+    EXPECT_EQ(scene.Image4Twips(), QRect(480, 5880, 1095, 1935));
     RunTo(10);
-    EXPECT_EQ(scene.WalkerTwips(), QRect(500, 5670, 1095, 1935));
+    EXPECT_EQ(scene.Image4Twips(), QRect(500, 5670, 1095, 1935));
     RunTo(11);
-    EXPECT_EQ(scene.WalkerTwips().size(), QSize(1170, 1890));
+    EXPECT_EQ(scene.Image4Twips().size(), QSize(1170, 1890));
     RunTo(161);
-    EXPECT_EQ(scene.WalkerTwips().size(), QSize(3375, 1200));
+    EXPECT_EQ(scene.Image4Twips().size(), QSize(3375, 1200));
     // Shared with the holder, not copied.
-    EXPECT_EQ(scene.WalkerPicture(), &scene.HolderPicture(Holder::Image11));
+    EXPECT_EQ(scene.Image4Picture(), &scene.HolderPicture(Holder::Image11));
 }
 
 TEST_F(SceneWindowTest, OnScreenFrameEqualsTheSurface)

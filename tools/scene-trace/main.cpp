@@ -30,10 +30,10 @@ public:
         tickLength_ = static_cast<std::size_t>(end - tickText_);
     }
 
-    void SetWalkerLeft(double twips) override { Emit("Image4.Left", {twips}); }
-    void SetWalkerTop(double twips) override { Emit("Image4.Top", {twips}); }
-    void SetWalkerPicture(Holder holder) override { EmitText("Image4.Picture", tuvralin::HolderName(holder)); }
-    void SetLabelCaption(std::string_view text) override { EmitText("Label1.Caption", text); }
+    void SetImage4Left(double twips) override { Emit("Image4.Left", {twips}); }
+    void SetImage4Top(double twips) override { Emit("Image4.Top", {twips}); }
+    void SetImage4Picture(Holder holder) override { EmitText("Image4.Picture", tuvralin::HolderName(holder)); }
+    void SetLabel1Caption(std::string_view text) override { EmitText("Label1.Caption", text); }
     void Line(double x1, double y1, double x2, double y2) override { Emit("Line", {x1, y1, x2, y2}); }
 
 private:
