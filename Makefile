@@ -7,8 +7,7 @@ JOBS ?= $(shell nproc)
 
 # What the build, the program and the tests need.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libxcb1-dev \
-	fonts-dejavu-core xvfb xauth valgrind weston qt6-wayland desktop-file-utils appstream dpkg-dev file \
-	libclang-rt-14-dev
+	fonts-dejavu-core xvfb xauth valgrind weston qt6-wayland desktop-file-utils appstream dpkg-dev file
 
 # Only for the README's pictures and the benchmarks.
 IMAGE_PACKAGES := imagemagick gifsicle
@@ -17,7 +16,7 @@ BENCH_DIR ?= build-bench
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps build build-sanitize run test bench soak readme-images clean
+.PHONY: all deps build build-sanitize run test package bench soak readme-images clean
 
 all: build
 
@@ -55,6 +54,11 @@ build-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
 test: build build-sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, its Depends computed from the program by dpkg-shlibdeps.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+	@ls $(BUILD_DIR)/tuvralin_*.deb
 
 # Every benchmark from a release build: a table on the terminal, the same as JSON in build/.
 bench: deps
