@@ -2,7 +2,8 @@
 // shapes are drawn straight onto the surface and vanish wherever the walker's old or new area
 // is repainted, and come back with the next tick. Past faults this guards against: a walker that
 // shows before its first picture, shapes kept in the scene and painted over the walker, the
-// ladder drawn in front of the walker, and the counter shown before the first cycle ends.
+// ladder drawn in front of the walker, the counter shown before the first cycle ends or outside
+// its box, and a window left stale where a repaint did not hand on what it changed.
 
 #include "Form1.h"
 #include "PlaceholderPictures.h"
@@ -10,16 +11,22 @@
 #include "SceneView.h"
 
 #include <QApplication>
+#include <QExposeEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +60,71 @@ bool AreaIs(const QImage& image, const QRect& area, QRgb colour)
                 return false;
     return true;
 }
+
+// The smallest rectangle holding every pixel of the area that is not face colour: text ink,
+// anti-aliased edges included. Empty when there is none.
+QRect InkBounds(const QImage& image, const QRect& area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != Face)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+bool HasPixel(const QImage& image, const QRect& area, QRgb colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour)
+                return true;
+    return false;
+}
+
+// Both images in Format_RGB32 and of one size.
+std::optional<QPoint> FirstDifference(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        const QRgb* differs = std::mismatch(lineA, lineA + a.width(), lineB).first;
+        if (differs != lineA + a.width())
+            return QPoint(static_cast<int>(differs - lineA), y);
+    }
+    return std::nullopt;
+}
+
+// What a real screen would show of the client area: it starts blank and takes the surface's
+// pixels only where a paint event reaches the view, so any area a repaint fails to hand on
+// stays stale here as it would in the window.
+class ShownCopy final : public QObject {
+public:
+    ShownCopy(QWidget* view, const Scene& scene)
+        : scene_(scene)
+        , shown_(Scene::ClientSize, QImage::Format_RGB32)
+    {
+        shown_.fill(qRgb(255, 0, 255));
+        view->installEventFilter(this);
+    }
+
+    const QImage& Shown() const { return shown_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            QPainter painter(&shown_);
+            painter.setClipRegion(static_cast<QPaintEvent*>(event)->region());
+            painter.drawImage(0, 0, scene_.Surface());
+        }
+        return false;
+    }
+
+private:
+    const Scene& scene_;
+    QImage shown_;
+};
 
 class SceneWindowTest : public ::testing::Test {
 protected:
@@ -99,10 +171,16 @@ TEST_F(SceneWindowTest, WhatIsSeenTickByTick)
         {12, {300, 505}, Black, "shapes away from the walker stay"},
         {70, {660, 340}, climbA, "the climbing walker is in front of the ladder"},
         {70, {690, 200}, PlaceholderLadder, "ladder beside the walker"},
+        {94, {690, 121}, stand, "new picture without a move: its area is repainted over the platform shape"},
         {95, {610, 121}, stand, "moved onto the platform: the walker hides the shape"},
         {95, {690, 121}, PlaceholderLadder, "the area it left shows the ladder without the shape"},
         {96, {610, 121}, Black, "standing still: the platform shape lies over its feet"},
         {96, {690, 121}, Black, "shape back over the ladder"},
+        // The coffin (108, 407; 225 x 80 px) replaces the flying man (150 x 101 px) in place:
+        // below the coffin the old flight area over the ground shape (from y 500) is repainted.
+        {161, {200, 503}, Face, "new picture without a move: the area it no longer covers is repainted"},
+        {161, {300, 503}, Black, "beside the old flight area the ground shape stays"},
+        {162, {200, 503}, Black, "the coffin dropped to y 420: its old area is clear of y 503, the shape is back"},
     };
     for (const Row& row : rows) {
         RunTo(row.tick);
@@ -123,9 +201,41 @@ TEST_F(SceneWindowTest, LabelIsEmptyUntilTheFirstCycleEndsThenShowsTheCount)
     EXPECT_EQ(form.SceneElements().Label1Caption(), QStringLiteral("Трупов: 1"));
     const QImage seen = Seen();
     EXPECT_FALSE(AreaIs(seen, label, Face)) << "the count is drawn";
+    EXPECT_TRUE(HasPixel(seen, label, Black)) << "in the button-text colour";
+    // Left-aligned: the first letter starts at the box's left edge, give or take its bearing.
+    const QRect ink = InkBounds(seen, label);
+    EXPECT_GE(ink.left(), label.left());
+    EXPECT_LE(ink.left(), label.left() + 3);
     // Opaque face-coloured box of fixed size: nothing drawn outside it.
     EXPECT_TRUE(AreaIs(seen, QRect(label.right() + 1, label.top(), 20, label.height()), Face));
     EXPECT_TRUE(AreaIs(seen, QRect(label.left(), label.bottom() + 1, label.width(), 10), Face));
+    const QRect around(0, 0, 400, 110);  // nothing else of the scene comes this near
+    EXPECT_TRUE(InkBounds(seen, around) == InkBounds(seen, label)) << "ink outside the label's box";
+}
+
+TEST_F(SceneWindowTest, LongCaptionIsClippedToTheLabelBoxOnOneLine)
+{
+    // The box never grows and never wraps: a caption wider than it is cut at its right edge.
+    const QRect label = Scene::Label1Area();
+    Scene& scene = form.SceneElements();
+    RunTo(211);
+    scene.SetLabel1Caption("Трупов: 123456789012345678");
+    RunTo(212);
+    const QImage seen = Seen();
+    ASSERT_GT(QFontMetrics(scene.LabelFont()).horizontalAdvance(scene.Label1Caption()), label.width())
+        << "the caption must be wider than the box for this test to mean anything";
+
+    const QRect around(0, 0, 400, 110);
+    EXPECT_TRUE(InkBounds(seen, around) == InkBounds(seen, label)) << "ink outside the label's box";
+    EXPECT_TRUE(AreaIs(seen, QRect(label.right() + 1, label.top(), 100, label.height()), Face));
+    const QRect ink = InkBounds(seen, label);
+    EXPECT_LE(ink.left(), label.left() + 3);
+    EXPECT_GE(ink.right(), label.right() - 5) << "the text runs on to the box's right edge, not shortened";
+    // A second line would start one line height below the box's top.
+    const int lineHeight = QFontMetrics(scene.LabelFont()).height();
+    EXPECT_LT(ink.bottom(), label.top() + lineHeight) << "line height " << lineHeight;
+    EXPECT_TRUE(AreaIs(seen, QRect(label.left(), label.top() + lineHeight, label.width(), label.height() - lineHeight),
+                       Face));
 }
 
 TEST_F(SceneWindowTest, WalkerTakesThePictureSizeAndKeepsItsDesignedSizeBefore)
@@ -147,6 +257,47 @@ TEST_F(SceneWindowTest, OnScreenFrameEqualsTheSurface)
     for (int tick : {0, 1, 11, 62, 95, 161, 211}) {
         RunTo(tick);
         EXPECT_EQ(Seen(), form.SceneElements().Surface().convertToFormat(QImage::Format_RGB32)) << "tick " << tick;
+    }
+}
+
+// The window is only ever painted where the repaint after a tick says the surface changed, and
+// where the desktop asks for a repaint. If that area missed anything (the walker's old or new
+// place, the label, the shapes drawn again), the window would go stale while the surface, and
+// so every grab of the whole view, stayed right.
+TEST_F(SceneWindowTest, RepaintedAreasKeepTheWindowEqualToTheSurface)
+{
+    const Scene& scene = form.SceneElements();
+    ShownCopy screen(form.ClientArea(), scene);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(FirstDifference(screen.Shown(), scene.Surface()), std::nullopt) << "first showing";
+
+    // Desktop repaints over the ground shape, the platform with the walker on it, and the label.
+    const QPoint client = form.ClientArea()->mapTo(&form, QPoint(0, 0));
+    QRegion uncovered;
+    uncovered += QRect(250, 490, 100, 30);
+    uncovered += QRect(560, 100, 160, 50);
+    uncovered += QRect(0, 0, 120, 80);
+    const std::set<int> desktopRepaintAfter = {20, 300};
+
+    // Two whole cycles and a bit, through both counter changes (ticks 211 and 412).
+    for (int tick = 1; tick <= 450; ++tick) {
+        form.RunTick();
+        QCoreApplication::processEvents();
+        const auto stale = FirstDifference(screen.Shown(), scene.Surface());
+        ASSERT_EQ(stale, std::nullopt) << "tick " << tick << ": stale at (" << stale->x() << ", " << stale->y()
+                                       << ")";
+        if (desktopRepaintAfter.contains(tick)) {
+            ASSERT_EQ(screen.Shown().pixel(300, 505), Black);
+            QExposeEvent expose(uncovered.translated(client));
+            QCoreApplication::sendEvent(form.windowHandle(), &expose);
+            QCoreApplication::processEvents();
+            const auto missed = FirstDifference(screen.Shown(), scene.Surface());
+            ASSERT_EQ(missed, std::nullopt)
+                << "desktop repaint after tick " << tick << ": stale at (" << missed->x() << ", " << missed->y() << ")";
+            ASSERT_EQ(screen.Shown().pixel(300, 505), Face) << "the desktop repaint took the shape away";
+        }
     }
 }
 
