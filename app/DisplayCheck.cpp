@@ -1,10 +1,9 @@
 #include "DisplayCheck.h"
 
-#include <QString>
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -19,21 +18,6 @@ bool PlatformChosen(int argc, char** argv)
     return false;
 }
 
-QtMessageHandler previousHandler = nullptr;
-
-// Qt ends with abort() when no platform plugin starts; a desktop program says why and exits.
-void FatalAsOneLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type != QtFatalMsg) {
-        previousHandler(type, context, message);
-        return;
-    }
-    const QString firstLine = message.section(QLatin1Char('\n'), 0, 0);
-    std::fprintf(stderr, "tuvralin: cannot start: %s\n", qPrintable(firstLine));
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
 } // namespace
 
 std::optional<int> ExitIfNoDisplay(int argc, char** argv)
@@ -46,6 +30,5 @@ std::optional<int> ExitIfNoDisplay(int argc, char** argv)
     // X11 stays the default; a Wayland-only session gets a native Wayland window.
     if (!PlatformChosen(argc, argv) && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "wayland");
-    previousHandler = qInstallMessageHandler(FatalAsOneLine);
     return std::nullopt;
 }

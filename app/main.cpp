@@ -3,6 +3,7 @@
 #include "DisplayCheck.h"
 #include "EmbeddedPictures.h"
 #include "Form1.h"
+#include "PlatformStart.h"
 #include "QuitOnSignal.h"
 #include "TickErrorReport.h"
 
@@ -13,7 +14,9 @@ int main(int argc, char** argv)
     if (const auto status = ExitIfNoDisplay(argc, argv))
         return *status;
 
+    BeginPlatformStart("tuvralin");
     QApplication application(argc, argv);
+    EndPlatformStart();
     QuitOnSignal quitOnSignal;
     Form1 form(EmbeddedPictures());
     QObject::connect(&form, &Form1::tickFailed, &form, [&form](const QString& message) {

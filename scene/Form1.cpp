@@ -52,6 +52,10 @@ void Form1::RunTick()
         timer1_.stop();
         emit tickFailed(QString::fromUtf8(error.what()));
         return;
+    } catch (...) {
+        timer1_.stop();
+        emit tickFailed(QStringLiteral("unknown error"));
+        return;
     }
     view_->update(scene_.Repaint());
 }

@@ -51,29 +51,71 @@ TEST(SceneRenderTest, ScaleEnlargesWithSharpPixels)
 
 TEST(SceneRenderTest, BadArgumentsGetOneLineAndUsageAndStatusTwo)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"--ticks", "5"},
-        {"--out", "x.png"},
-        {"--ticks", "five", "--out", "x.png"},
-        {"--ticks", "-1", "--out", "x.png"},
-        {"--ticks", "100000000000", "--out", "x.png"},
-        {"--ticks", "5", "--out"},
-        {"--ticks", "5", "--out", "x.png", "--scale", "0"},
-        {"--ticks", "5", "--out", "x.png", "--fast"},
-        {"--ticks", "5", "--out", "x.png", "extra"},
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string reason;  // the first line, after "scene-render: "
     };
-    for (const auto& arguments : cases) {
+    const std::vector<Case> cases = {
+        {{}, "missing --ticks"},
+        {{"--ticks", "5"}, "missing --out"},
+        {{"--out", "x.png"}, "missing --ticks"},
+        {{"--ticks", "five", "--out", "x.png"}, "--ticks is not a number: 'five'"},
+        {{"--ticks", "-1", "--out", "x.png"}, "--ticks must not be negative: -1"},
+        {{"--ticks", "100000000000", "--out", "x.png"}, "--ticks is out of range"},
+        {{"--ticks", "5", "--out"}, "--out needs a value"},
+        {{"--ticks", "5", "--out", "x.png", "--scale", "0"}, "--scale must be at least 1"},
+        {{"--ticks", "5", "--out", "x.png", "--fast"}, "unknown option: --fast"},
+        {{"--ticks", "5", "--out", "x.png", "extra"}, "unexpected argument: extra"},
+        // An option where a value belongs is a missing value, never the value itself.
+        {{"--ticks", "--out", "x.png"}, "--ticks needs a value"},
+        {{"--ticks", "5", "--out", "--scale", "2"}, "--out needs a value"},
+        {{"--ticks", "5", "--ticks", "6", "--out", "x.png"}, "--ticks given twice"},
+        {{"--ticks", "5", "--out", "x.png", "--out", "y.png"}, "--out given twice"},
+        {{"--ticks", "5", "--out", "x.png", "--scale", "2", "--scale", "3"}, "--scale given twice"},
+    };
+    for (const auto& [arguments, reason] : cases) {
         const auto result = Render(arguments);
         std::string shown;
         for (const auto& a : arguments)
             shown += a + " ";
         EXPECT_EQ(result.status, 2) << shown;
         ASSERT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << shown << result.err;
-        EXPECT_TRUE(result.err.starts_with("scene-render: ")) << result.err;
+        EXPECT_TRUE(result.err.starts_with("scene-render: " + reason)) << shown << "\n" << result.err;
         EXPECT_NE(result.err.find("\nusage: scene-render"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "") << shown;
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("x.png")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("y.png")));
+}
+
+TEST(SceneRenderTest, HelpPrintsTheUsageOnStdoutAndExitsWithStatusZero)
+{
+    for (const std::string option : {"--help", "-h"}) {
+        const auto result = Render({option});
+        EXPECT_EQ(result.status, 0) << option;
+        EXPECT_TRUE(result.out.starts_with("usage: scene-render --ticks N --out FILE.png")) << option << result.out;
+        EXPECT_EQ(result.err, "") << option;
+    }
+}
+
+// A platform that cannot start is the same one line and status 1 as a failed write, instead of
+// Qt's abort with its advice to reinstall.
+TEST(SceneRenderTest, APlatformThatCannotStartIsOneLineAndStatusOne)
+{
+    const std::vector<std::vector<std::string>> environments = {
+        {"QT_QPA_PLATFORM=xcb", "DISPLAY="},
+        {"QT_QPA_PLATFORM=bogus"},
+    };
+    for (const auto& environment : environments) {
+        QTemporaryDir dir;
+        const std::string out = dir.filePath(QStringLiteral("x.png")).toStdString();
+        const auto result = RunProgram(SCENE_RENDER, {"--ticks", "3", "--out", out}, environment);
+        const std::string shown = environment.front();
+        EXPECT_EQ(result.status, 1) << shown << "\n" << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << shown << "\n" << result.err;
+        EXPECT_TRUE(result.err.starts_with("scene-render: cannot start: ")) << shown << "\n" << result.err;
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()) << shown;
+    }
 }
 
 TEST(SceneRenderTest, AnOutputThatCannotBeWrittenIsOneLineAndStatusOne)

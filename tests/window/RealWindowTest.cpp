@@ -1,7 +1,7 @@
 // The program as a user meets it: started with a real X display, it opens its window with the
 // caption, the menu bar and a 747 x 527 client area at its designed place, draws the scene,
-// keeps running, and ends without error when the window is closed. Without any display it says
-// so in one line instead of aborting.
+// keeps running, and ends without error when the window is closed. Without a display it can open
+// it says why in one line instead of aborting.
 
 #include "X11Probe.h"
 #include "XvfbServer.h"
@@ -164,31 +164,40 @@ TEST_F(RealWindowTest, SigintAndSigtermEndItCleanly)
     }
 }
 
-TEST(NoDisplayTest, SaysSoInOneLineAndExitsWithStatusOne)
+// Nothing to show the window on: no display at all, a display that cannot be opened, a platform
+// that does not exist. Each is one line on stderr naming the cause, then status 1: no abort and
+// none of Qt's own lines around it.
+TEST(NoDisplayTest, SaysWhyInOneLineAndExitsWithStatusOne)
 {
-    QProcess program;
-    program.setProcessEnvironment(WithoutDisplays());
-    program.start(QStringLiteral(TUVRALIN), {});
-    ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 1);
-    const QString err = QString::fromUtf8(program.readAllStandardError());
-    EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("display"))) << err.toStdString();
-    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
-}
-
-TEST(NoDisplayTest, ADisplayThatCannotBeOpenedIsOneLineAndStatusOne)
-{
-    QProcess program;
-    QProcessEnvironment environment = WithoutDisplays();
-    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":999"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TUVRALIN), {});
-    ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "no abort";
-    EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("tuvralin: cannot start")));
+    struct Case {
+        const char* variable;  // set on top of an environment without any display
+        const char* value;
+        const char* cause;     // what the line must name
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "tuvralin: no display to open"},
+        {"DISPLAY", ":999", "tuvralin: cannot start: "},
+        {"QT_QPA_PLATFORM", "bogus", "tuvralin: cannot start: "},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.variable ? std::string(c.variable) + "=" + c.value : "no display variable";
+        QProcessEnvironment environment = WithoutDisplays();
+        if (c.variable)
+            environment.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TUVRALIN), {});
+        ASSERT_TRUE(program.waitForFinished(10000)) << name;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << name << ": no abort";
+        EXPECT_EQ(program.exitCode(), 1) << name;
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << name << ":\n" << err.toStdString();
+        EXPECT_TRUE(err.startsWith(QString::fromUtf8(c.cause))) << name << ":\n" << err.toStdString();
+        if (c.value) {
+            EXPECT_TRUE(err.contains(QString::fromLatin1(c.value))) << name << ":\n" << err.toStdString();
+        }
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty()) << name;
+    }
 }
 
 } // namespace

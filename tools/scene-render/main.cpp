@@ -4,6 +4,7 @@
 #include "CountArgument.h"
 #include "EmbeddedPictures.h"
 #include "Form1.h"
+#include "PlatformStart.h"
 #include "SceneView.h"
 
 #include <QApplication>
@@ -23,24 +24,39 @@ constexpr std::int64_t MaxTicks = 100'000'000;  // about five weeks of the carto
 constexpr std::int64_t MaxScale = 16;
 
 struct Options {
+    bool help = false;
     std::int64_t ticks = 0;
     std::int64_t scale = 1;
     std::string out;
 };
 
+// An option where a value belongs means the value was left out: "--out --scale 2" must not
+// write a file named "--scale".
+bool LooksLikeOption(std::string_view text) { return text.starts_with("--") || text == "-h"; }
+
 std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
 {
     Options options;
     bool haveTicks = false;
+    bool haveScale = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return options;
+        }
         if (argument != "--ticks" && argument != "--out" && argument != "--scale") {
             error = argument.starts_with("-") ? "unknown option: " + std::string(argument)
                                               : "unexpected argument: " + std::string(argument);
             return std::nullopt;
         }
-        if (i + 1 >= argc) {
+        if (i + 1 >= argc || LooksLikeOption(argv[i + 1])) {
             error = std::string(argument) + " needs a value";
+            return std::nullopt;
+        }
+        const bool given = argument == "--ticks" ? haveTicks : argument == "--scale" ? haveScale : !options.out.empty();
+        if (given) {
+            error = std::string(argument) + " given twice";
             return std::nullopt;
         }
         const std::string_view value = argv[++i];
@@ -64,6 +80,7 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             return std::nullopt;
         } else {
             options.scale = *count;
+            haveScale = true;
         }
     }
     if (!haveTicks) {
@@ -96,6 +113,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "scene-render: %s\n%.*s\n", error.c_str(), static_cast<int>(Usage.size()), Usage.data());
         return 2;
     }
+    if (options->help) {
+        std::printf("%.*s\nRuns start-up and N ticks of the window offscreen and writes its client area as a PNG,\n"
+                    "enlarged K times with sharp pixels.\n",
+                    static_cast<int>(Usage.size()), Usage.data());
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
 
     // No screen is needed; frames are always rendered at one pixel per scene pixel.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -104,15 +127,26 @@ int main(int argc, char** argv)
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qInstallMessageHandler(QuietMessages);
     int qtArgc = 1;
+    BeginPlatformStart("scene-render");
     QApplication application(qtArgc, argv);
+    EndPlatformStart();
 
     Form1 form(EmbeddedPictures());
     form.Timer1().stop();  // ticks are driven here, one after another
+    std::optional<QString> failure;
+    QObject::connect(&form, &Form1::tickFailed, &form, [&failure](const QString& message) { failure = message; });
     form.show();
     QCoreApplication::processEvents();
 
-    for (std::int64_t tick = 0; tick < options->ticks; ++tick)
+    // A failed tick leaves the scene half-way through a step: no frame of it is written.
+    for (std::int64_t tick = 1; tick <= options->ticks; ++tick) {
         form.RunTick();
+        if (failure) {
+            std::fprintf(stderr, "scene-render: tick %lld failed: %s\n", static_cast<long long>(tick),
+                         qPrintable(*failure));
+            return 1;
+        }
+    }
 
     QImage frame = form.ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB888);
     if (options->scale > 1)
