@@ -16,15 +16,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Package names in a Depends field, without their versions.
 std::set<std::string> PackageNames(const std::string& field)
 {

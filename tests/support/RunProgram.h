@@ -13,3 +13,6 @@ struct ProgramResult {
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment = {});
+
+/// The lines of a program's output, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
