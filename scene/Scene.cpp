@@ -25,7 +25,16 @@ constexpr QSize WalkerDesignedTwips{1095, 1935};
 Scene::Scene(ScenePictures pictures)
     : pictures_(std::move(pictures))
     , surface_(ClientSize, QImage::Format_RGB32)
+    , surfaceStride_(surface_.bytesPerLine())
 {
+    // Composing copies rows as they are, so every picture must be in the surface's own format.
+    const auto asSurface = [](QImage& picture) {
+        if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
+            picture = picture.convertToFormat(QImage::Format_RGB32);
+    };
+    asSurface(pictures_.ladder);
+    for (QImage& picture : pictures_.holders)
+        asSurface(picture);
     // "MS Sans Serif" 13.5 pt bold; 13.5 pt is 18 px at the reference 96 dpi. Where that face
     // is missing, a sans-serif face that has Cyrillic letters.
     labelFont_.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
@@ -90,19 +99,25 @@ void Scene::Line(double x1, double y1, double x2, double y2)
     const QRect box = QRect(QPoint(ToPixels(std::min(x1, x2)), ToPixels(std::min(y1, y2))),
                             QPoint(ToPixels(std::max(x1, x2)), ToPixels(std::max(y1, y2))))
                           .intersected(surface_.rect());
-    // Shapes are drawn every tick at the same places: only pixels that a repaint has turned
-    // back to the scene since then need filling again. What is filled equals a full redraw.
-    const QRegion fresh = QRegion(box) - blackShapes_;
-    if (fresh.isEmpty())
+    // Shapes are drawn every tick at the same places: a box still whole on the surface since it
+    // was last filled needs nothing, and that is most boxes on most ticks.
+    if (std::find(blackBoxes_.begin(), blackBoxes_.end(), box) != blackBoxes_.end())
         return;
-    for (const QRect& r : fresh) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(surface_.scanLine(y));
-            std::fill(line + r.left(), line + r.right() + 1, ShapeColour);
+    // Otherwise only the pixels that a repaint has turned back to the scene need filling again.
+    // What is filled equals a full redraw.
+    const QRegion fresh = QRegion(box) - blackShapes_;
+    if (!fresh.isEmpty()) {
+        surfaceBits_ = surface_.bits();
+        for (const QRect& r : fresh) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* line = SurfaceLine(y);
+                std::fill(line + r.left(), line + r.right() + 1, ShapeColour);
+            }
         }
+        blackShapes_ += box;
+        flush_ += fresh;
     }
-    blackShapes_ += box;
-    flush_ += fresh;
+    blackBoxes_.push_back(box);
 }
 
 QRegion Scene::Repaint()
@@ -138,14 +153,39 @@ void Scene::Compose(const QRegion& area)
 {
     if (area.isEmpty())
         return;
+    surfaceBits_ = surface_.bits();
     blackShapes_ -= area;
-    QPainter painter(&surface_);
-    painter.setClipRegion(area);
-    painter.fillRect(area.boundingRect(), QColor::fromRgb(FaceColour));
-    painter.drawImage(Image1Area().topLeft(), pictures_.ladder);
-    if (walkerShownPicture_)
-        painter.drawImage(walkerShownArea_.topLeft(), *walkerShownPicture_);
-    painter.drawImage(Label1Area().topLeft(), labelImage_);
+    // Shapes inside the area are gone; those boxes must be filled again by the next tick.
+    std::erase_if(blackBoxes_, [&area](const QRect& box) { return area.intersects(box); });
+    // Plain row copies, back to front: every picture is opaque RGB32 like the surface, so this is
+    // exactly what a painter would draw, without its set-up or the worker threads it hands large
+    // images to.
+    for (const QRect& rect : area) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            auto* line = SurfaceLine(y);
+            std::fill(line + rect.left(), line + rect.right() + 1, FaceColour);
+        }
+        CopyPicture(rect, pictures_.ladder, Image1Area().topLeft());
+        if (walkerShownPicture_)
+            CopyPicture(rect, *walkerShownPicture_, walkerShownArea_.topLeft());
+        CopyPicture(rect, labelImage_, Label1Area().topLeft());
+    }
+}
+
+QRgb* Scene::SurfaceLine(int y)
+{
+    // bits() is taken once per operation (it separates the surface from any copy a reader
+    // keeps); scanLine() would check for sharing on every row.
+    return reinterpret_cast<QRgb*>(surfaceBits_ + static_cast<qsizetype>(y) * surfaceStride_);
+}
+
+void Scene::CopyPicture(const QRect& rect, const QImage& picture, QPoint at)
+{
+    const QRect part = rect & QRect(at, picture.size());
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + (part.left() - at.x());
+        std::copy_n(from, part.width(), SurfaceLine(y) + part.left());
+    }
 }
 
 void Scene::RenderLabel()

@@ -9,6 +9,8 @@
 #include <QRegion>
 #include <QString>
 
+#include <vector>
+
 /// The scene's elements and the window surface they are drawn on, at one pixel per 15 twips.
 ///
 /// Scenery shapes go straight onto the surface and are not remembered; element changes only
@@ -50,6 +52,8 @@ public:
 private:
     static int ToPixels(double twips);
     void Compose(const QRegion& area);
+    QRgb* SurfaceLine(int y);
+    void CopyPicture(const QRect& rect, const QImage& picture, QPoint at);
     void RenderLabel();
 
     ScenePictures pictures_;
@@ -66,5 +70,8 @@ private:
     const QImage* walkerShownPicture_ = nullptr;
     bool labelChanged_ = false;
     QRegion blackShapes_;       // shape pixels already black on the surface
+    std::vector<QRect> blackBoxes_;  // shape boxes wholly black since they were last filled
+    uchar* surfaceBits_ = nullptr;
+    qsizetype surfaceStride_ = 0;
     QRegion flush_;             // pixels changed since the last repaint
 };
