@@ -8,11 +8,10 @@ namespace {
 
 QImage Load(const char* name)
 {
-    // Converted once to the surface's format so drawing them never converts per tick.
     QImage image(QStringLiteral(":/assets/%1.bmp").arg(QLatin1String(name)));
     if (image.isNull())
         throw std::runtime_error(std::string("embedded picture missing: ") + name);
-    return image.convertToFormat(QImage::Format_RGB32);
+    return image;
 }
 
 } // namespace

@@ -46,15 +46,17 @@ void Form1::Load() { animation_.StartUp(); }
 
 void Form1::RunTick()
 {
+    QString failure;
     try {
         animation_.Tick();
     } catch (const std::exception& error) {
-        timer1_.stop();
-        emit tickFailed(QString::fromUtf8(error.what()));
-        return;
+        failure = QString::fromUtf8(error.what());
     } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    if (!failure.isNull()) {
         timer1_.stop();
-        emit tickFailed(QStringLiteral("unknown error"));
+        emit tickFailed(failure);
         return;
     }
     view_->update(scene_.Repaint());

@@ -20,12 +20,33 @@ constexpr QPoint LadderTwips{9480, 1800};
 constexpr QSize LadderDesignedTwips{1050, 5760};
 constexpr QSize WalkerDesignedTwips{1095, 1935};
 
+// The surface's rows, found from one bits() call per operation: scanLine() would check the
+// image for sharing again on every row, which shows in the per-tick cost.
+class SurfaceRows {
+public:
+    explicit SurfaceRows(QImage& surface) : bits_(surface.bits()), stride_(surface.bytesPerLine()) {}
+    QRgb* operator[](int y) const { return reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * stride_); }
+
+private:
+    uchar* bits_;
+    qsizetype stride_;
+};
+
+// Copies the part of `picture`, placed with its top-left corner at `at`, that lies in `rect`.
+void CopyPicture(const SurfaceRows& rows, const QRect& rect, const QImage& picture, QPoint at)
+{
+    const QRect part = rect & QRect(at, picture.size());
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + (part.left() - at.x());
+        std::copy_n(from, part.width(), rows[y] + part.left());
+    }
+}
+
 } // namespace
 
 Scene::Scene(ScenePictures pictures)
     : pictures_(std::move(pictures))
     , surface_(ClientSize, QImage::Format_RGB32)
-    , surfaceStride_(surface_.bytesPerLine())
 {
     // Composing copies rows as they are, so every picture must be in the surface's own format.
     const auto asSurface = [](QImage& picture) {
@@ -107,10 +128,10 @@ void Scene::Line(double x1, double y1, double x2, double y2)
     // What is filled equals a full redraw.
     const QRegion fresh = QRegion(box) - blackShapes_;
     if (!fresh.isEmpty()) {
-        surfaceBits_ = surface_.bits();
+        const SurfaceRows rows(surface_);
         for (const QRect& r : fresh) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
-                auto* line = SurfaceLine(y);
+                auto* line = rows[y];
                 std::fill(line + r.left(), line + r.right() + 1, ShapeColour);
             }
         }
@@ -153,38 +174,22 @@ void Scene::Compose(const QRegion& area)
 {
     if (area.isEmpty())
         return;
-    surfaceBits_ = surface_.bits();
     blackShapes_ -= area;
     // Shapes inside the area are gone; those boxes must be filled again by the next tick.
     std::erase_if(blackBoxes_, [&area](const QRect& box) { return area.intersects(box); });
     // Plain row copies, back to front: every picture is opaque RGB32 like the surface, so this is
     // exactly what a painter would draw, without its set-up or the worker threads it hands large
     // images to.
+    const SurfaceRows rows(surface_);
     for (const QRect& rect : area) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            auto* line = SurfaceLine(y);
+            auto* line = rows[y];
             std::fill(line + rect.left(), line + rect.right() + 1, FaceColour);
         }
-        CopyPicture(rect, pictures_.ladder, Image1Area().topLeft());
+        CopyPicture(rows, rect, pictures_.ladder, Image1Area().topLeft());
         if (walkerShownPicture_)
-            CopyPicture(rect, *walkerShownPicture_, walkerShownArea_.topLeft());
-        CopyPicture(rect, labelImage_, Label1Area().topLeft());
-    }
-}
-
-QRgb* Scene::SurfaceLine(int y)
-{
-    // bits() is taken once per operation (it separates the surface from any copy a reader
-    // keeps); scanLine() would check for sharing on every row.
-    return reinterpret_cast<QRgb*>(surfaceBits_ + static_cast<qsizetype>(y) * surfaceStride_);
-}
-
-void Scene::CopyPicture(const QRect& rect, const QImage& picture, QPoint at)
-{
-    const QRect part = rect & QRect(at, picture.size());
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + (part.left() - at.x());
-        std::copy_n(from, part.width(), SurfaceLine(y) + part.left());
+            CopyPicture(rows, rect, *walkerShownPicture_, walkerShownArea_.topLeft());
+        CopyPicture(rows, rect, labelImage_, Label1Area().topLeft());
     }
 }
 

@@ -52,8 +52,6 @@ public:
 private:
     static int ToPixels(double twips);
     void Compose(const QRegion& area);
-    QRgb* SurfaceLine(int y);
-    void CopyPicture(const QRect& rect, const QImage& picture, QPoint at);
     void RenderLabel();
 
     ScenePictures pictures_;
@@ -71,7 +69,5 @@ private:
     bool labelChanged_ = false;
     QRegion blackShapes_;       // shape pixels already black on the surface
     std::vector<QRect> blackBoxes_;  // shape boxes wholly black since they were last filled
-    uchar* surfaceBits_ = nullptr;
-    qsizetype surfaceStride_ = 0;
     QRegion flush_;             // pixels changed since the last repaint
 };
