@@ -1,13 +1,20 @@
 # Quick start: `make run` opens the cartoon, `make test` runs every test. Both first install,
-# with apt-get, whatever Debian packages are missing, so a fresh Debian 12 machine needs nothing else.
+# with apt-get, whatever Debian packages they need and are missing, so a fresh Debian 12 machine
+# needs nothing else.
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-# What the build, the program and the tests need.
-PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libxcb1-dev \
-	fonts-dejavu-core xvfb xauth valgrind weston qt6-wayland desktop-file-utils appstream dpkg-dev file
+# What building and running the program needs, and no more: `make run` installs only these.
+RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
+# A session with Wayland alone gets a Wayland window, whose Qt plugin is a package of its own.
+RUN_PACKAGES += $(if $(and $(WAYLAND_DISPLAY),$(if $(DISPLAY),,yes)),qt6-wayland)
+
+# What the tests add: GoogleTest, a private X server and window manager, a headless Weston, the
+# checkers of the desktop entry, the metainfo and the Debian package.
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox valgrind weston qt6-wayland \
+	desktop-file-utils appstream dpkg-dev file lintian
 
 # Only for the README's pictures and the benchmarks.
 IMAGE_PACKAGES := imagemagick gifsicle
@@ -16,28 +23,49 @@ BENCH_DIR ?= build-bench
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps build build-sanitize run test package bench soak readme-images clean
+# Configured for the tests: test targets on, warnings as errors.
+TEST_CACHE_FLAGS := -DBUILD_TESTING=ON -DTUVRALIN_WERROR=ON
+
+.PHONY: all deps configure-tests build build-sanitize run test package bench soak readme-images clean
 
 all: build
 
+# Installs whichever of PACKAGES are missing; says nothing when none is.
+PACKAGES ?= $(TEST_PACKAGES)
 deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -q && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing >/dev/null; \
 	fi
 
-$(BUILD_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_DIR) -DTUVRALIN_WERROR=ON
+# The program only, quietly: the display is checked before anything is installed or built, and
+# the compiler's output is shown only when the build fails.
+run:
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set" >&2; exit 1; \
+	fi
+	@$(MAKE) --no-print-directory deps PACKAGES="$(RUN_PACKAGES)"
+	@mkdir -p $(BUILD_DIR)
+	@echo "Building tuvralin in $(BUILD_DIR)/"
+	@log=$(BUILD_DIR)/make-run.log; \
+	{ [ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=OFF; } >$$log 2>&1 && \
+	MAKEFLAGS=--no-print-directory cmake --build $(BUILD_DIR) --target tuvralin -j $(JOBS) >>$$log 2>&1 || \
+	{ tail -n 40 $$log >&2; echo "make run: the build failed; the whole log is $$log" >&2; exit 1; }
+	@echo "Starting $(BUILD_DIR)/app/tuvralin"
+	@$(BUILD_DIR)/app/tuvralin
 
-build: deps $(BUILD_DIR)/CMakeCache.txt
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+# Configures BUILD_DIR for the tests, again only when it was configured otherwise.
+configure-tests: deps
+	@grep -q '^BUILD_TESTING:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null && \
+	  grep -q '^TUVRALIN_WERROR:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD_DIR) $(TEST_CACHE_FLAGS)
 
-run: build
-	$(BUILD_DIR)/app/tuvralin
+build: configure-tests
+	MAKEFLAGS=--no-print-directory cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Every test twice: the normal build, then the build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any report fails the test that caused it.
@@ -46,10 +74,10 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:fa
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 $(SANITIZE_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DTUVRALIN_SANITIZE=ON -DTUVRALIN_WERROR=ON
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DTUVRALIN_SANITIZE=ON $(TEST_CACHE_FLAGS)
 
 build-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
-	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	MAKEFLAGS=--no-print-directory cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 test: build build-sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
