@@ -19,6 +19,9 @@ void StepFrame(CheckedInt16& frame, std::int16_t length)
 
 constexpr std::string_view CaptionPrefix = "Трупов: ";
 
+// Where `Phase` stands after every cycle end, and after the first cycle's opening pause.
+constexpr std::int16_t CycleStartPhase = 10;
+
 } // namespace
 
 void Animation::StartUp()
@@ -82,6 +85,29 @@ void Animation::AdvanceScene()
         CycleEnd();
 }
 
+void Animation::CatchUp(std::uint64_t ticks)
+{
+    // Past the first cycle's opening pause: from there on, any CycleTicks ticks in a row leave
+    // the state as they found it but for one more corpse.
+    while (ticks > 0 && state_.Phase < CycleStartPhase) {
+        Tick();
+        --ticks;
+    }
+    // All whole cycles but the last are counted; the last is run, so that every element ends
+    // as plain ticking leaves it: each cycle sets the walker, its picture and the caption.
+    if (ticks >= 2 * CycleTicks) {
+        const std::uint64_t skipped = ticks / CycleTicks - 1;
+        std::int64_t corpses = 0;
+        if (skipped > static_cast<std::uint64_t>(INT64_MAX) ||
+            __builtin_add_overflow(state_.Corpses, static_cast<std::int64_t>(skipped), &corpses))
+            throw OverflowError("corpse counter overflow");
+        state_.Corpses = corpses;
+        ticks -= skipped * CycleTicks;
+    }
+    for (; ticks > 0; --ticks)
+        Tick();
+}
+
 void Animation::ShowPendingPosition()
 {
     scene_.SetImage4Left(state_.PosX);
@@ -103,7 +129,7 @@ void Animation::CycleEnd()
     if (__builtin_add_overflow(state_.Corpses, std::int64_t{1}, &corpses))
         throw OverflowError("corpse counter overflow");
 
-    state_.Phase = 10;
+    state_.Phase = CycleStartPhase;
     state_.Frame = 0;
     state_.PosX = 500;
     state_.PosY = 5670;
