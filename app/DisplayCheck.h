@@ -6,4 +6,4 @@
 /// and no platform chosen), prints one clear line and returns the exit status 1. With only
 /// WAYLAND_DISPLAY set, chooses the native Wayland platform. A display that is set but cannot be
 /// opened is Qt's to find out; BeginPlatformStart() turns that into one line.
-std::optional<int> ExitIfNoDisplay(int argc, char** argv);
+std::optional<int> ExitIfNoDisplay();

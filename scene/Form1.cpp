@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -15,12 +17,24 @@ namespace {
 // Where the client area is designed to stand on the screen: 2025, 2115 twips.
 constexpr QPoint DesignedClientPlace{135, 141};
 
+// `outer` moved the least needed to lie inside `available`; where it cannot fit, its top-left
+// corner stays visible.
+QRect MovedInside(QRect outer, const QRect& available)
+{
+    outer.moveLeft(std::max(std::min(outer.left(), available.right() + 1 - outer.width()), available.left()));
+    outer.moveTop(std::max(std::min(outer.top(), available.bottom() + 1 - outer.height()), available.top()));
+    return outer;
+}
+
 } // namespace
 
 Form1::Form1(ScenePictures pictures, QWidget* parent)
     : QMainWindow(parent)
     , scene_(std::move(pictures))
 {
+    // A fixed-size window: a maximise button would do nothing, so none is offered.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Тувралин"));
     // One item with nothing under it; choosing it does nothing.
     menuBar()->addAction(QStringLiteral("Зарбик"));
@@ -29,61 +43,133 @@ Form1::Form1(ScenePictures pictures, QWidget* parent)
     setCentralWidget(view_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    // A desktop repaint (window uncovered or restored) arrives as an expose of the native window.
+    // A desktop repaint (window uncovered or restored) arrives as an expose of a native window:
+    // this one, or the client area's own where it has one.
     winId();
     windowHandle()->installEventFilter(this);
-    PlaceAtDesignedPosition();
+    if (QWindow* client = view_->windowHandle())
+        client->installEventFilter(this);
+    PlaceOnScreen();
 
     Load();
 
     timer1_.setTimerType(Qt::PreciseTimer);
-    timer1_.setInterval(30);
+    timer1_.setInterval(TickInterval);
     connect(&timer1_, &QTimer::timeout, this, &Form1::RunTick);
     timer1_.start();
+
+    resumeOnBeat_.setSingleShot(true);
+    resumeOnBeat_.setTimerType(Qt::PreciseTimer);
+    connect(&resumeOnBeat_, &QTimer::timeout, this, [this] {
+        timer1_.start();
+        RunTick();
+    });
 }
 
 void Form1::Load() { animation_.StartUp(); }
 
-void Form1::RunTick()
+template <typename Step>
+bool Form1::Advance(Step step)
 {
     QString failure;
     try {
-        animation_.Tick();
+        step();
+        return true;
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
         failure = QStringLiteral("unknown error");
     }
-    if (!failure.isNull()) {
-        timer1_.stop();
-        emit tickFailed(failure);
-        return;
-    }
-    view_->update(scene_.Repaint());
+    timer1_.stop();
+    resumeOnBeat_.stop();
+    emit tickFailed(failure);
+    return false;
 }
 
-void Form1::PlaceAtDesignedPosition()
+void Form1::RunTick()
+{
+    if (Advance([this] { animation_.Tick(); }))
+        view_->Show(scene_.Repaint());
+}
+
+void Form1::PlaceOnScreen()
 {
     // Only X11 lets a program place its own window.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    const int menuHeight = menuBar()->sizeHint().height();
-    // The geometry of a window excludes its frame: this puts the client area itself in place.
-    setGeometry(QRect(DesignedClientPlace - QPoint(0, menuHeight), sizeHint()));
+    const QScreen* screen = QGuiApplication::screenAt(DesignedClientPlace);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The geometry of a window excludes its frame: the client area itself goes to its place,
+    // unless the whole window, frame included, would then not fit the screen.
+    const QMargins frame = windowHandle()->frameMargins();
+    const QMargins menu(0, menuBar()->sizeHint().height(), 0, 0);
+    const QRect client(DesignedClientPlace, view_->size());
+    const QRect outer = MovedInside(client.marginsAdded(menu + frame), screen->availableGeometry());
+    setGeometry(outer.marginsRemoved(frame));
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose) {
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
-        QT_WARNING_POP
-        // The desktop's repaint shows background and elements only: the scenery shapes are not
-        // kept, so they vanish there until the next tick draws them.
-        const QRegion area = exposed.translated(-view_->mapTo(this, QPoint(0, 0)));
-        scene_.RepaintArea(area);
-        view_->update(area & view_->rect());
+    if (event->type() == QEvent::Expose) {
+        const auto* window = static_cast<QWindow*>(watched);
+        if (window == windowHandle() && !window->isExposed()) {
+            PauseWhileUnseen();
+        } else if (window->isExposed()) {
+            ResumeWhenSeen();
+            if (!placedInFrame_ && window == windowHandle()) {
+                // The window manager's frame is known from the first expose on.
+                placedInFrame_ = true;
+                PlaceOnScreen();
+            }
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            DesktopRepaint(window, static_cast<QExposeEvent*>(event)->region());
+            QT_WARNING_POP
+        }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::DesktopRepaint(const QWindow* window, const QRegion& exposed)
+{
+    // The desktop's repaint shows background and elements only: the scenery shapes are not
+    // kept, so they vanish there until the next tick draws them.
+    const QRegion area = window == view_->windowHandle() ? exposed : exposed.translated(-view_->mapTo(this, QPoint(0, 0)));
+    const QRegion inside = area & view_->rect();
+    if (inside.isEmpty())
+        return;
+    scene_.RepaintArea(inside);
+    view_->Show(scene_.Repaint());
+}
+
+void Form1::PauseWhileUnseen()
+{
+    if (pausedWhileUnseen_ || !(timer1_.isActive() || resumeOnBeat_.isActive()))
+        return;
+    nextTickWhenPaused_ = resumeOnBeat_.isActive() ? resumeOnBeat_.remainingTime() : timer1_.remainingTime();
+    timer1_.stop();
+    resumeOnBeat_.stop();
+    unseenFor_.start();
+    pausedWhileUnseen_ = true;
+}
+
+void Form1::ResumeWhenSeen()
+{
+    if (!pausedWhileUnseen_)
+        return;
+    pausedWhileUnseen_ = false;
+    // The ticks that fell due while unseen, the first of them when the pause came, then one
+    // every TickInterval; and the time to the next, so that the beat goes on where it was.
+    const qint64 since = unseenFor_.elapsed() - std::max<qint64>(nextTickWhenPaused_, 0);
+    const qint64 due = since < 0 ? 0 : since / TickInterval + 1;
+    const qint64 untilNext = since < 0 ? -since : TickInterval - since % TickInterval;
+    if (due > 0) {
+        if (!Advance([this, due] { animation_.CatchUp(static_cast<std::uint64_t>(due)); }))
+            return;
+        view_->Show(scene_.Repaint());
+    }
+    resumeOnBeat_.start(static_cast<int>(untilNext));
 }

@@ -8,9 +8,7 @@
 
 namespace {
 
-// The pictures' backdrop. The scene is drawn for a face colour of exactly this gray so that the
-// pictures' rectangles merge into the window, whatever colours the desktop theme has.
-constexpr QRgb FaceColour = qRgb(192, 192, 192);
+constexpr QRgb FaceColour = Scene::FaceColour;
 constexpr QRgb TextColour = qRgb(0, 0, 0);
 constexpr QRgb ShapeColour = qRgb(0, 0, 0);
 
@@ -195,13 +193,20 @@ void Scene::Compose(const QRegion& area)
 
 void Scene::RenderLabel()
 {
-    // Opaque face-colour box of fixed size; text left-aligned on one line, clipped, never wrapped.
     labelImage_ = QImage(Label1Area().size(), QImage::Format_RGB32);
-    labelImage_.fill(FaceColour);
+    QPainter painter(&labelImage_);
+    DrawLabel(painter);
+}
+
+void Scene::DrawLabel(QPainter& painter) const
+{
+    // Opaque face-colour box of fixed size; text left-aligned on one line, clipped, never wrapped.
+    const QRect box(QPoint(0, 0), Label1Area().size());
+    painter.fillRect(box, QColor::fromRgb(FaceColour));
     if (caption_.isEmpty())
         return;
-    QPainter painter(&labelImage_);
+    painter.setClipRect(box);
     painter.setFont(labelFont_);
     painter.setPen(QColor::fromRgb(TextColour));
-    painter.drawText(labelImage_.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
 }

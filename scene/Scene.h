@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class QPainter;
+
 /// The scene's elements and the window surface they are drawn on, at one pixel per 15 twips.
 ///
 /// Scenery shapes go straight onto the surface and are not remembered; element changes only
@@ -20,6 +22,9 @@ class Scene final : public tuvralin::SceneOperations {
 public:
     static constexpr int TwipsPerPixel = 15;
     static constexpr QSize ClientSize{747, 527};  // 11205 x 7905 twips
+    /// The pictures' backdrop. The scene is drawn for a face colour of exactly this gray so that
+    /// the pictures' rectangles merge into the window, whatever colours the desktop theme has.
+    static constexpr QRgb FaceColour = qRgb(192, 192, 192);
 
     explicit Scene(ScenePictures pictures);
 
@@ -45,6 +50,9 @@ public:
     const QString& Label1Caption() const { return caption_; }
     /// The font `Label1` asks for; QFontInfo tells which face it gets.
     QFont LabelFont() const { return labelFont_; }
+    /// Draws `Label1` as it is now with its top-left corner at the painter's origin: an opaque
+    /// face-colour box with the caption, at whatever resolution the painter's device has.
+    void DrawLabel(QPainter& painter) const;
 
     static QRect Label1Area();
     static QRect Image1Area();

@@ -1,19 +1,35 @@
 #pragma once
 
+#include "DeviceFrame.h"
+#include "ScenePresenter.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class Scene;
 
 /// The client area: shows the scene's finished surface, one scene pixel per logical pixel.
-/// On high-density displays each scene pixel becomes a block of device pixels, never blurred.
+/// On high-density displays each scene pixel becomes a block of device pixels, never blurred,
+/// and the counter's text is drawn at the display's own resolution.
 class SceneView final : public QWidget {
     Q_OBJECT
 public:
     explicit SceneView(const Scene& scene, QWidget* parent = nullptr);
 
+    /// Shows these pixels of the surface, which have just changed (a tick, a desktop repaint).
+    void Show(const QRegion& area);
+    /// Whether the pixels go straight to the X server rather than through Qt's backing store.
+    bool PresentsDirectly() const { return presenter_->PaintsOnScreen(); }
+    const DeviceFrame& Frame() const { return frame_; }
+
+    QPaintEngine* paintEngine() const override;
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const Scene& scene_;
+    DeviceFrame frame_;
+    std::unique_ptr<ScenePresenter> presenter_;
 };
