@@ -60,21 +60,77 @@ QString X11Probe::Title(std::uint32_t window)
                              xcb_get_property_value_length(reply.get()));
 }
 
+std::vector<std::uint32_t> X11Probe::Children(std::uint32_t window)
+{
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return {children, children + xcb_query_tree_children_length(tree.get())};
+}
+
 std::uint32_t X11Probe::FindWindow(const QString& title)
 {
     if (!connection_)
         return 0;
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
-    if (!tree)
-        return 0;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && Title(children[i]) == title)
-            return children[i];
+    const auto viewable = [this](std::uint32_t window) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    };
+    // Top-level windows, and those a window manager has put into a frame of its own.
+    for (const std::uint32_t top : Children(root_)) {
+        if (!viewable(top))
+            continue;
+        if (Title(top) == title)
+            return top;
+        for (const std::uint32_t inner : Children(top))
+            if (viewable(inner) && Title(inner) == title)
+                return inner;
     }
     return 0;
+}
+
+std::uint32_t X11Probe::Frame(std::uint32_t window)
+{
+    for (;;) {
+        Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        if (!tree || tree->parent == root_ || tree->parent == XCB_NONE)
+            return window;
+        window = tree->parent;
+    }
+}
+
+QSize X11Probe::ScreenSize()
+{
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr));
+    return geometry ? QSize(geometry->width, geometry->height) : QSize();
+}
+
+std::vector<std::uint32_t> X11Probe::Property32(std::uint32_t window, const char* name)
+{
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {items, items + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+std::vector<QString> X11Probe::AtomNames(std::uint32_t window, const char* name)
+{
+    std::vector<QString> names;
+    for (const std::uint32_t atom : Property32(window, name)) {
+        Reply<xcb_get_atom_name_reply_t> reply(
+            xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr));
+        if (reply)
+            names.push_back(QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
+                                                xcb_get_atom_name_name_length(reply.get())));
+    }
+    return names;
 }
 
 std::uint32_t X11Probe::WaitForWindow(const QString& title, int milliseconds)
@@ -108,11 +164,14 @@ QImage X11Probe::Grab(const QRect& area)
                       static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
                       static_cast<std::uint16_t>(area.height()), ~0u),
         nullptr));
-    if (!reply || rootDepth_ != 24)
+    if (!reply || (rootDepth_ != 24 && rootDepth_ != 16))
         return {};
-    // Depth 24 comes as 32-bit pixels, blue-green-red-unused: Qt's RGB32 on little-endian.
-    const QImage view(xcb_get_image_data(reply.get()), area.width(), area.height(), area.width() * 4,
-                      QImage::Format_RGB32);
+    // Depth 24 comes as 32-bit pixels, blue-green-red-unused: Qt's RGB32 on little-endian; depth
+    // 16 as Qt's RGB16.
+    const int bytes = rootDepth_ == 24 ? 4 : 2;
+    const int stride = (area.width() * bytes + 3) / 4 * 4;  // rows padded to 32 bits
+    const QImage view(xcb_get_image_data(reply.get()), area.width(), area.height(), stride,
+                      rootDepth_ == 24 ? QImage::Format_RGB32 : QImage::Format_RGB16);
     return view.copy();
 }
 

@@ -2,9 +2,11 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -17,14 +19,27 @@ public:
     X11Probe& operator=(const X11Probe&) = delete;
 
     bool Connected() const { return connection_ != nullptr; }
-    /// The first mapped top-level window whose _NET_WM_NAME is `title`, or 0.
+    std::uint32_t Root() const { return root_; }
+    /// The first mapped top-level window whose _NET_WM_NAME is `title`, or 0; also inside a
+    /// window manager's frame.
     std::uint32_t FindWindow(const QString& title);
     /// Waits up to `milliseconds` for such a window.
     std::uint32_t WaitForWindow(const QString& title, int milliseconds);
     QString Title(std::uint32_t window);
     /// The window's area on the screen, frame excluded.
     QRect Geometry(std::uint32_t window);
-    /// What the screen shows in `area` (root coordinates).
+    /// The window's frame: its ancestor just below the root (the window itself when unframed).
+    std::uint32_t Frame(std::uint32_t window);
+    /// The window's child windows, bottom to top.
+    std::vector<std::uint32_t> Children(std::uint32_t window);
+    /// The screen's size in pixels.
+    QSize ScreenSize();
+    /// A property of 32-bit items (CARDINAL, ATOM ...); empty when the window has none.
+    std::vector<std::uint32_t> Property32(std::uint32_t window, const char* name);
+    /// The names of the atoms in an ATOM property.
+    std::vector<QString> AtomNames(std::uint32_t window, const char* name);
+    /// What the screen shows in `area` (root coordinates), as RGB32 from a 24-bit screen or RGB16
+    /// from a 16-bit one.
     QImage Grab(const QRect& area);
     /// Asks the window to close, as a window manager's close box does (WM_DELETE_WINDOW).
     void RequestClose(std::uint32_t window);

@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-XvfbServer::XvfbServer()
+XvfbServer::XvfbServer(const QString& screen)
 {
     // Xvfb writes the display number it chose to the descriptor given by -displayfd.
     int fds[2];
@@ -14,7 +14,7 @@ XvfbServer::XvfbServer()
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     process_.setProgram(QStringLiteral("Xvfb"));
     process_.setArguments({QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
-                           QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                           QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
                            QStringLiteral("tcp"), QStringLiteral("-noreset")});
     // Xvfb reports every display number it finds taken on the way; that is not news.
     process_.setStandardOutputFile(QProcess::nullDevice());

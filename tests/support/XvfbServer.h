@@ -6,7 +6,8 @@
 // A private Xvfb server for one test: started on a free display number, ended with the test.
 class XvfbServer {
 public:
-    XvfbServer();
+    /// `screen` as Xvfb takes it: WIDTHxHEIGHTxDEPTH.
+    explicit XvfbServer(const QString& screen = QStringLiteral("1280x1024x24"));
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

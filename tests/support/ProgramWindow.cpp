@@ -1,0 +1,100 @@
+#include "ProgramWindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+ProgramWindow::ProgramWindow(const Options& options)
+    : xvfb_(options.screen)
+    , options_(options)
+{
+}
+
+ProgramWindow::~ProgramWindow()
+{
+    for (QProcess* process : {&program_, &windowManager_}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+}
+
+bool ProgramWindow::Start()
+{
+    if (!xvfb_.Running()) {
+        failure_ = QStringLiteral("Xvfb did not start");
+        return false;
+    }
+    probe_ = std::make_unique<X11Probe>(xvfb_.Display());
+    if (!probe_->Connected()) {
+        failure_ = QStringLiteral("no connection to Xvfb");
+        return false;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("DISPLAY"), xvfb_.Display());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+
+    if (options_.windowManager) {
+        windowManager_.setProcessEnvironment(environment);
+        windowManager_.setStandardOutputFile(QProcess::nullDevice());
+        windowManager_.setStandardErrorFile(QProcess::nullDevice());
+        windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!windowManager_.waitForStarted(5000)) {
+            failure_ = QStringLiteral("openbox did not start");
+            return false;
+        }
+        // openbox announces itself on the root window once it manages the screen.
+        QElapsedTimer waited;
+        waited.start();
+        while (probe_->Property32(probe_->Root(), "_NET_SUPPORTING_WM_CHECK").empty() && waited.elapsed() < 10000)
+            QThread::msleep(20);
+    }
+
+    if (!options_.scale.isEmpty())
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), options_.scale);
+    program_.setProcessEnvironment(environment);
+    program_.start(QStringLiteral(TUVRALIN), options_.arguments);
+    if (!program_.waitForStarted(5000)) {
+        failure_ = QStringLiteral("the program did not start");
+        return false;
+    }
+    window_ = probe_->WaitForWindow(QStringLiteral("Тувралин"), 15000);
+    if (!window_) {
+        failure_ = QStringLiteral("no window titled Тувралин appeared; stderr: ") +
+                   QString::fromUtf8(program_.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t ProgramWindow::ClientWindow()
+{
+    const std::vector<std::uint32_t> children = probe_->Children(window_);
+    return children.empty() ? 0 : children.front();
+}
+
+QRect ProgramWindow::ClientArea(const QSize& size)
+{
+    const QRect window = probe_->Geometry(window_);
+    return {window.left(), window.bottom() + 1 - size.height(), size.width(), size.height()};
+}
+
+long ProgramWindow::ContextSwitches() const
+{
+    long total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(program_.processId());
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.contains("ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+    }
+    return total;
+}

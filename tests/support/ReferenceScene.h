@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+
+#include <memory>
+
+class Form1;
+
+// The real scene with the real pictures, ticked in the test itself on Qt's offscreen platform:
+// after each tick, the pixels the program's window must show. A screen grab taken at any moment
+// shows the frame after some tick; Find() says which, searching forward only, as time goes.
+class ReferenceScene {
+public:
+    ReferenceScene();
+    ~ReferenceScene();
+    ReferenceScene(const ReferenceScene&) = delete;
+    ReferenceScene& operator=(const ReferenceScene&) = delete;
+
+    long Ticks() const { return ticks_; }
+    /// The client area after Ticks() ticks on a device of this pixel ratio, as a fresh full
+    /// paint of the surface gives it.
+    QImage Frame(qreal ratio) const;
+    /// The first tick in [Ticks(), last] after which `seen` shows exactly Frame(ratio) (in seen's
+    /// pixel format), and the scene stays there; -1 and the scene where it was when there is none.
+    long Find(const QImage& seen, qreal ratio, long last);
+
+private:
+    void Restart(long ticks);
+    bool Shows(const QImage& seen, qreal ratio) const;
+
+    std::unique_ptr<Form1> form_;
+    long ticks_ = 0;
+};
