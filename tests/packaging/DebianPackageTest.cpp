@@ -1,11 +1,9 @@
 // The .deb that `cpack -G DEB` makes: the installed files and nothing else, and dependencies
 // that let the program start on a Debian desktop.
 
+#include "DebianPackage.h"
 #include "InstalledTree.h"
 #include "RunProgram.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,16 +31,10 @@ std::set<std::string> PackageNames(const std::string& field)
 
 TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnQtLibcAndTheFont)
 {
-    QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
-    const ProgramResult made = RunProgram(
-        CPACK_COMMAND, {"-G", "DEB", "--config", std::string(BUILD_DIR) + "/CPackConfig.cmake", "-B",
-                        out.path().toStdString()});
-    ASSERT_EQ(made.status, 0) << made.out << made.err;
-    const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
-    ASSERT_EQ(debs.size(), 1) << made.out;
-    const std::string deb = out.filePath(debs.front()).toStdString();
-    EXPECT_TRUE(debs.front().startsWith(QStringLiteral("tuvralin_" PROJECT_VERSION "_"))) << debs.front().toStdString();
+    const DebianPackage package;
+    ASSERT_TRUE(package.Ok()) << package.Error();
+    const std::string& deb = package.Path();
+    EXPECT_TRUE(package.FileName().starts_with("tuvralin_" PROJECT_VERSION "_")) << package.FileName();
 
     const ProgramResult contents = RunProgram(DPKG_DEB, {"-c", deb});
     ASSERT_EQ(contents.status, 0) << contents.err;
@@ -56,6 +48,8 @@ TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnQtLibcAndTheFont)
         (line.starts_with("d") ? folders : files).insert(name.substr(2));
     }
     EXPECT_EQ(files, ExpectedFiles());
+    // Debian's section games means the program lives in /usr/games.
+    EXPECT_TRUE(files.contains("usr/games/tuvralin"));
     for (const std::string& folder : folders) {
         bool holdsAFile = folder.empty();
         for (const std::string& file : files)

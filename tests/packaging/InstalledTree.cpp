@@ -8,14 +8,23 @@
 std::set<std::string> ExpectedFiles()
 {
     const std::string id = AppId;
-    return {
-        "usr/bin/tuvralin",
+    std::set<std::string> files = {
+        "usr/games/tuvralin",
         "usr/share/applications/" + id + ".desktop",
-        "usr/share/icons/hicolor/48x48/apps/" + id + ".png",
-        "usr/share/icons/hicolor/128x128/apps/" + id + ".png",
-        "usr/share/icons/hicolor/256x256/apps/" + id + ".png",
         "usr/share/metainfo/" + id + ".metainfo.xml",
+        "usr/share/man/man6/tuvralin.6.gz",
+        "usr/share/doc/tuvralin/copyright",
+        "usr/share/doc/tuvralin/changelog.gz",
     };
+    for (const int size : IconSizes)
+        files.insert(IconFile(size));
+    return files;
+}
+
+std::string IconFile(int size)
+{
+    const std::string n = std::to_string(size);
+    return "usr/share/icons/hicolor/" + n + "x" + n + "/apps/" + AppId + ".png";
 }
 
 InstalledTree::InstalledTree()

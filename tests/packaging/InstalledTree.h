@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -10,8 +11,14 @@
 // The name that the desktop entry, the icons and the metainfo share.
 inline constexpr const char* AppId = "io.github.tuvralin.Tuvralin";
 
+// The icon's sizes in the hicolor theme, in pixels.
+inline constexpr std::array<int, 8> IconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+
 // Every file that `cmake --install` puts under the prefix /usr, relative to the root.
 std::set<std::string> ExpectedFiles();
+
+// The installed icon of one size, relative to the root.
+std::string IconFile(int size);
 
 // `cmake --install` of the build folder into a fresh folder of its own, with prefix /usr.
 class InstalledTree {

@@ -1,5 +1,6 @@
-// What `cmake --install` puts on a machine: the program, its desktop entry, its icons and its
-// metainfo, nothing else, each valid and naming the others correctly.
+// What `cmake --install` puts on a machine: the program, its desktop entry, icons, metainfo,
+// manual page, copyright and changelog, nothing else, each valid and naming the others
+// correctly, and the compressed files the same whenever they are made.
 
 #include "InstalledTree.h"
 #include "RunProgram.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,20 +25,13 @@ namespace fs = std::filesystem;
 
 const std::string DesktopFile = std::string("usr/share/applications/") + AppId + ".desktop";
 const std::string MetainfoFile = std::string("usr/share/metainfo/") + AppId + ".metainfo.xml";
-constexpr QRgb Backdrop = qRgb(192, 192, 192);
-
-std::string IconFile(int size)
-{
-    const std::string n = std::to_string(size);
-    return "usr/share/icons/hicolor/" + n + "x" + n + "/apps/" + AppId + ".png";
-}
 
 TEST(InstalledTreeTest, HoldsTheProgramEntryIconsAndMetainfoAndNothingElse)
 {
     const InstalledTree tree;
     ASSERT_TRUE(tree.Ok()) << tree.Error();
     EXPECT_EQ(tree.Files(), ExpectedFiles());
-    const auto permissions = fs::status(tree.Path("usr/bin/tuvralin")).permissions();
+    const auto permissions = fs::status(tree.Path("usr/games/tuvralin")).permissions();
     EXPECT_NE(permissions & fs::perms::others_exec, fs::perms::none) << "the program runs for everyone";
 }
 
@@ -118,8 +113,9 @@ TEST(InstalledTreeTest, EntryAndMetainfoNameTheInstalledFiles)
     EXPECT_TRUE(entry.contains("GenericName"));
     EXPECT_TRUE(entry.contains("Comment"));
     EXPECT_NE((";" + entry.at("Categories")).find(";Amusement;"), std::string::npos) << entry.at("Categories");
-    EXPECT_TRUE(fs::is_regular_file(tree.Path("usr/bin/" + entry.at("Exec"))));
-    for (const int size : {48, 128, 256})
+    // Exec names the program without a folder: /usr/games is on the PATH of Debian's users.
+    EXPECT_TRUE(fs::is_regular_file(tree.Path("usr/games/" + entry.at("Exec"))));
+    for (const int size : IconSizes)
         EXPECT_TRUE(fs::is_regular_file(tree.Path(IconFile(size)))) << size;
 
     std::string error;
@@ -144,81 +140,110 @@ TEST(InstalledTreeTest, EntryAndMetainfoNameTheInstalledFiles)
     }
 }
 
-// The standing man of the cartoon, whose figure the icons show.
-struct Art {
-    QImage picture;
-    QRect figure;  // the part that is not backdrop
-};
-
-Art StandingMan()
-{
-    Art art{QImage(QStringLiteral(STAND_BMP)).convertToFormat(QImage::Format_RGB32), {}};
-    for (int y = 0; y < art.picture.height(); ++y)
-        for (int x = 0; x < art.picture.width(); ++x)
-            if (art.picture.pixel(x, y) != Backdrop)
-                art.figure |= QRect(x, y, 1, 1);
-    return art;
-}
-
 class InstalledIconTest : public testing::TestWithParam<int> {};
 
-// Crisp: each icon pixel is one pixel of the art, or a block of the art's pixels when the art
-// is too big for the icon, placed by a whole factor and centred; the backdrop is transparent.
-TEST_P(InstalledIconTest, IsTheStandingManScaledByAWholeFactorAndCentred)
+// The installed icons are the committed drawings, each at its own size in the hicolor theme.
+TEST_P(InstalledIconTest, IsTheCommittedDrawingOfItsSize)
 {
     const int size = GetParam();
     const InstalledTree tree;
     ASSERT_TRUE(tree.Ok()) << tree.Error();
-    const Art art = StandingMan();
-    ASSERT_FALSE(art.figure.isEmpty());
-
-    const QImage file(QString::fromStdString(tree.Path(IconFile(size)).string()));
-    ASSERT_EQ(file.size(), QSize(size, size));
-    ASSERT_TRUE(file.hasAlphaChannel());
-    const QImage icon = file.convertToFormat(QImage::Format_ARGB32);
-
-    const int longest = std::max(art.figure.width(), art.figure.height());
-    const int grow = longest <= size ? size / longest : 1;
-    const int shrink = longest <= size ? 1 : (longest + size - 1) / size;
-    const QSize shown((art.figure.width() + shrink - 1) / shrink * grow,
-                      (art.figure.height() + shrink - 1) / shrink * grow);
-    const QRect place(QPoint((size - shown.width()) / 2, (size - shown.height()) / 2), shown);
-    EXPECT_GE(shown.height() * 10, size * 8) << "the man fills the height of the icon";
-
-    std::set<QRgb> artColours;
-    for (int y = 0; y < art.picture.height(); ++y)
-        for (int x = 0; x < art.picture.width(); ++x)
-            artColours.insert(art.picture.pixel(x, y));
-    artColours.erase(Backdrop);
-
-    int wrong = 0;
-    for (int y = 0; y < size && wrong < 5; ++y) {
-        for (int x = 0; x < size && wrong < 5; ++x) {
-            const QRgb pixel = icon.pixel(x, y);
-            const bool clear = qAlpha(pixel) == 0;
-            bool right = clear || (qAlpha(pixel) == 255 && artColours.contains(pixel));
-            if (!place.contains(x, y)) {
-                right = clear;
-            } else {
-                // The art's pixels that this icon pixel stands for.
-                const int left = art.figure.left() + (x - place.left()) / grow * shrink;
-                const int top = art.figure.top() + (y - place.top()) / grow * shrink;
-                bool found = false;
-                for (int v = top; v < top + shrink; ++v)
-                    for (int u = left; u < left + shrink; ++u) {
-                        const QRgb source = art.picture.valid(u, v) ? art.picture.pixel(u, v) : Backdrop;
-                        found = found || (source == Backdrop ? clear : source == pixel);
-                    }
-                right = right && found;
-            }
-            if (!right) {
-                ++wrong;
-                ADD_FAILURE() << "icon " << size << " pixel (" << x << "," << y << ") is " << std::hex << pixel;
-            }
-        }
-    }
+    const fs::path installed = tree.Path(IconFile(size));
+    const fs::path committed = fs::path(ICONS_DIR) / (std::to_string(size) + ".png");
+    ASSERT_TRUE(fs::is_regular_file(installed)) << installed;
+    EXPECT_EQ(ReadText(installed), ReadText(committed));
+    const QImage icon(QString::fromStdString(installed.string()));
+    EXPECT_EQ(icon.size(), QSize(size, size));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, InstalledIconTest, testing::Values(48, 128, 256));
+INSTANTIATE_TEST_SUITE_P(Sizes, InstalledIconTest, testing::ValuesIn(IconSizes));
+
+// A gzip member's header: no file name and no time in it, so the file does not change with the
+// moment or the folder it was made in.
+void ExpectReproducibleGzip(const std::string& bytes, const std::string& what)
+{
+    ASSERT_GE(bytes.size(), 10u) << what;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1f) << what;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8b) << what;
+    const auto flags = static_cast<unsigned char>(bytes[3]);
+    EXPECT_EQ(flags & 0x08, 0) << what << " carries its file name";
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << what << " carries a time";
+}
+
+TEST(InstalledTreeTest, ChangelogIsCompressedReproduciblyAndNamesThisVersion)
+{
+    const InstalledTree tree;
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+    const fs::path changelog = tree.Path("usr/share/doc/tuvralin/changelog.gz");
+    ExpectReproducibleGzip(ReadText(changelog), "changelog.gz");
+
+    const ProgramResult text = RunProgram(GZIP, {"-dc", changelog.string()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "tuvralin (" PROJECT_VERSION ") unstable; urgency=medium");
+    // The closing line: " -- Name <address>  Fri, 11 Dec 2026 12:00:00 +0000".
+    ASSERT_TRUE(lines.back().starts_with(" -- ")) << lines.back();
+    EXPECT_NE(lines.back().find("@"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(">  "), std::string::npos) << lines.back();
+}
+
+TEST(InstalledTreeTest, ManualPageIsCompressedReproduciblyFormatsCleanlyAndNamesTheInstalledFiles)
+{
+    const InstalledTree tree;
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+    const fs::path page = tree.Path("usr/share/man/man6/tuvralin.6.gz");
+    ExpectReproducibleGzip(ReadText(page), "tuvralin.6.gz");
+
+    // As lintian formats it: any warning from man or groff fails.
+    const std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "MANWIDTH=80"};
+    const ProgramResult formatted = RunProgram(MAN, {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page.string()},
+                                               environment);
+    EXPECT_EQ(formatted.status, 0) << formatted.err;
+    EXPECT_EQ(formatted.err, "");
+
+    const ProgramResult shown = RunProgram(MAN, {"-l", page.string()}, environment);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    for (const std::string& file : ExpectedFiles()) {
+        // The icons are named once, with a wildcard for their sizes; the documents need no mention.
+        if (file.starts_with("usr/share/icons/") || file.starts_with("usr/share/doc/") || file.starts_with("usr/share/man/"))
+            continue;
+        EXPECT_NE(shown.out.find("/" + file), std::string::npos) << file << " missing from the manual page";
+    }
+    EXPECT_NE(shown.out.find(std::string("/usr/share/icons/hicolor/*/apps/") + AppId + ".png"), std::string::npos);
+    EXPECT_NE(shown.out.find("tuvralin " PROJECT_VERSION), std::string::npos) << "the footer names the version";
+}
+
+// The words of a text, so that line breaks and indentation do not count.
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;)
+        if (word != ".")  // a blank line inside a copyright file's paragraph
+            words.push_back(word);
+    return words;
+}
+
+TEST(InstalledTreeTest, CopyrightIsMachineReadableAndGrantsTheLicenseOfTheLicenseFile)
+{
+    const InstalledTree tree;
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+    const std::string copyright = ReadText(tree.Path("usr/share/doc/tuvralin/copyright"));
+    const std::string license = ReadText(LICENSE_FILE);
+
+    EXPECT_TRUE(copyright.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 Tuvralin maintainers\nLicense: MIT\n"), std::string::npos)
+        << copyright;
+    EXPECT_TRUE(license.starts_with("MIT License\n\nCopyright (c) 2026 Tuvralin maintainers\n")) << license;
+
+    // The licence's own text, from "Permission is hereby granted" on, word for word in both.
+    const std::string grant = "Permission is hereby granted";
+    const std::string::size_type inCopyright = copyright.find("\nLicense: MIT\n " + grant);
+    const std::string::size_type inLicense = license.find(grant);
+    ASSERT_NE(inCopyright, std::string::npos) << "no stand-alone MIT paragraph";
+    ASSERT_NE(inLicense, std::string::npos);
+    EXPECT_EQ(Words(copyright.substr(copyright.find(grant, inCopyright))), Words(license.substr(inLicense)));
+}
 
 } // namespace
