@@ -78,10 +78,13 @@ std::uint32_t ProgramWindow::ClientWindow()
     return children.empty() ? 0 : children.front();
 }
 
-QRect ProgramWindow::ClientArea(const QSize& size)
+QRect ProgramWindow::ClientArea(qreal ratio)
 {
+    const QSize logical(747, 527);
     const QRect window = probe_->Geometry(window_);
-    return {window.left(), window.bottom() + 1 - size.height(), size.width(), size.height()};
+    const int menu = qRound(window.height() / ratio) - logical.height();
+    return {window.left(), window.top() + qRound(menu * ratio), qRound(logical.width() * ratio),
+            qRound(logical.height() * ratio)};
 }
 
 long ProgramWindow::ContextSwitches() const

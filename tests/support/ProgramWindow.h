@@ -40,9 +40,10 @@ public:
     std::uint32_t Window() const { return window_; }
     /// The client area's own native window when the scene goes straight to the server, else 0.
     std::uint32_t ClientWindow();
-    /// The client area on the screen, in device pixels: `size` at the bottom of the window.
-    QRect ClientArea(const QSize& size);
-    QImage GrabClient(const QSize& size) { return probe_->Grab(ClientArea(size)); }
+    /// The client area on the screen in device pixels, below the menu bar, where Qt puts it at
+    /// this scale: each logical position and size rounded to device pixels on its own.
+    QRect ClientArea(qreal ratio = 1);
+    QImage GrabClient(qreal ratio = 1) { return probe_->Grab(ClientArea(ratio)); }
     /// Context switches of all the program's threads so far: its wake-ups.
     long ContextSwitches() const;
 

@@ -16,6 +16,12 @@ void ReferenceScene::Restart(long ticks)
         form_->RunTick();
 }
 
+void ReferenceScene::AdvanceTo(long tick)
+{
+    for (; ticks_ < tick; ++ticks_)
+        form_->RunTick();
+}
+
 QImage ReferenceScene::Frame(qreal ratio) const
 {
     DeviceFrame frame(form_->SceneElements());
@@ -31,6 +37,38 @@ bool ReferenceScene::Shows(const QImage& seen, qreal ratio) const
     // Through the seen picture's format both ways, so that a 16-bit screen compares exactly.
     return frame.convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32) ==
            seen.convertToFormat(QImage::Format_RGB32);
+}
+
+ReferenceScene::Difference ReferenceScene::Compare(const QImage& seen, qreal ratio) const
+{
+    const QImage frame = Frame(ratio).convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = seen.convertToFormat(QImage::Format_RGB32);
+    Difference difference{ticks_, 0, {}, frame};
+    for (int y = 0; y < std::min(frame.height(), shown.height()); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        for (int x = 0; x < std::min(frame.width(), shown.width()); ++x)
+            if (a[x] != b[x]) {
+                ++difference.pixels;
+                difference.bounds |= QRect(x, y, 1, 1);
+            }
+    }
+    return difference;
+}
+
+ReferenceScene::Difference ReferenceScene::Closest(const QImage& seen, qreal ratio, long last)
+{
+    const long start = ticks_;
+    Difference best = Compare(seen, ratio);
+    while (ticks_ < last) {
+        form_->RunTick();
+        ++ticks_;
+        const Difference next = Compare(seen, ratio);
+        if (next.pixels < best.pixels)
+            best = next;
+    }
+    Restart(start);
+    return best;
 }
 
 long ReferenceScene::Find(const QImage& seen, qreal ratio, long last)

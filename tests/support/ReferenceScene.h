@@ -17,6 +17,8 @@ public:
     ReferenceScene& operator=(const ReferenceScene&) = delete;
 
     long Ticks() const { return ticks_; }
+    /// Runs ticks up to `tick`, if the scene is not past it already.
+    void AdvanceTo(long tick);
     /// The client area after Ticks() ticks on a device of this pixel ratio, as a fresh full
     /// paint of the surface gives it.
     QImage Frame(qreal ratio) const;
@@ -24,8 +26,19 @@ public:
     /// pixel format), and the scene stays there; -1 and the scene where it was when there is none.
     long Find(const QImage& seen, qreal ratio, long last);
 
+    /// For a failure message: the tick in [Ticks(), last] whose frame differs from `seen` in the
+    /// fewest pixels, how many, and where; the scene stays where it was.
+    struct Difference {
+        long tick = -1;
+        long pixels = 0;
+        QRect bounds;
+        QImage frame;  // the closest frame, in the seen picture's colours
+    };
+    Difference Closest(const QImage& seen, qreal ratio, long last);
+
 private:
     void Restart(long ticks);
+    Difference Compare(const QImage& seen, qreal ratio) const;
     bool Shows(const QImage& seen, qreal ratio) const;
 
     std::unique_ptr<Form1> form_;

@@ -27,7 +27,7 @@ constexpr QRgb Face = qRgb(192, 192, 192);
 long ShownTick(ProgramWindow& program, ReferenceScene& reference, long last, QImage* seen = nullptr)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const QImage grab = program.GrabClient(ClientSize);
+        const QImage grab = program.GrabClient();
         const long tick = reference.Find(grab, 1, last);
         if (seen)
             *seen = grab;
@@ -47,7 +47,7 @@ TEST(DirectPresentTest, ClientWindowShowsExactlyTheFramesOfTheTicks)
 
     const std::uint32_t client = program.ClientWindow();
     ASSERT_NE(client, 0u) << "the client area is a native window of its own on X11";
-    EXPECT_EQ(program.Probe().Geometry(client), program.ClientArea(ClientSize));
+    EXPECT_EQ(program.Probe().Geometry(client), program.ClientArea());
 
     ReferenceScene reference;
     const auto expectShown = [&](const char* when) {
@@ -68,7 +68,7 @@ TEST(DirectPresentTest, ClientWindowShowsExactlyTheFramesOfTheTicks)
 
     // Another window over half the scene, then away again: the uncovered part is repainted
     // without the shapes, which the next tick draws back.
-    const QRect area = program.ClientArea(ClientSize);
+    const QRect area = program.ClientArea();
     const std::uint32_t cover =
         program.Probe().CoverWith(QRect(area.topLeft() + QPoint(100, 80), QSize(400, 400)), qRgb(255, 0, 255));
     QThread::msleep(300);
