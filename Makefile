@@ -18,7 +18,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox va
 
 # Only for the README's pictures and the benchmarks.
 IMAGE_PACKAGES := imagemagick gifsicle
-BENCH_PACKAGES := $(IMAGE_PACKAGES) libbenchmark-dev python3
+BENCH_PACKAGES := $(IMAGE_PACKAGES) libbenchmark-dev python3 linux-perf strace
 BENCH_DIR ?= build-bench
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
@@ -88,13 +88,13 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 	@ls $(BUILD_DIR)/tuvralin_*.deb
 
-# Every benchmark from a release build: a table on the terminal, the same as JSON in build/.
+# Every benchmark from a release build: a table on the terminal, the same as JSON in BENCH_DIR.
+# `bench/run-bench $(BENCH_DIR) --profile` then shows where the live program's time goes.
 bench: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTUVRALIN_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target bench-programs
-	@mkdir -p $(BUILD_DIR)
-	bench/run-bench $(BENCH_DIR) --out $(BUILD_DIR)/bench-results.json
+	bench/run-bench $(BENCH_DIR) --out $(BENCH_DIR)/bench-results.json
 
 # Ten minutes of the real program under Xvfb, its memory sampled every minute (not part of test).
 soak: build
