@@ -10,12 +10,15 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
 
 // Where the client area is designed to stand on the screen: 2025, 2115 twips.
 constexpr QPoint DesignedClientPlace{135, 141};
+// How much taller than it needs the menu bar may grow to end on a whole device pixel.
+constexpr int MenuBarGrowth = 8;
 
 // `outer` moved the least needed to lie inside `available`; where it cannot fit, its top-left
 // corner stays visible.
@@ -47,6 +50,8 @@ Form1::Form1(ScenePictures pictures, QWidget* parent)
     // this one, or the client area's own where it has one.
     winId();
     windowHandle()->installEventFilter(this);
+    AlignClientToDevicePixels();
+    connect(windowHandle(), &QWindow::screenChanged, this, &Form1::AlignClientToDevicePixels);
     if (QWindow* client = view_->windowHandle())
         client->installEventFilter(this);
     PlaceOnScreen();
@@ -67,6 +72,23 @@ Form1::Form1(ScenePictures pictures, QWidget* parent)
 }
 
 void Form1::Load() { animation_.StartUp(); }
+
+void Form1::AlignClientToDevicePixels()
+{
+    // Qt rounds the window's size and the client area's place and size to device pixels each on
+    // its own. Where the client area's top falls inside a device pixel, the window's last device
+    // row lies below the client area and nothing ever paints it. With a menu bar whose height is
+    // a whole number of device pixels, the client area starts and ends on device pixels.
+    const qreal ratio = devicePixelRatioF();
+    const int natural = menuBar()->sizeHint().height();
+    for (int height = natural; height <= natural + MenuBarGrowth; ++height) {
+        if (std::abs(height * ratio - std::round(height * ratio)) < 1e-6) {
+            menuBar()->setFixedHeight(height);
+            return;
+        }
+    }
+    menuBar()->setFixedHeight(natural);
+}
 
 template <typename Step>
 bool Form1::Advance(Step step)

@@ -43,6 +43,7 @@ protected:
 private:
     void Load();
     void PlaceOnScreen();
+    void AlignClientToDevicePixels();
     void DesktopRepaint(const QWindow* window, const QRegion& exposed);
     void PauseWhileUnseen();
     void ResumeWhenSeen();

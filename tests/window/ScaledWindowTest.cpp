@@ -4,7 +4,8 @@
 // Read back from the X server after two whole cycles, every device pixel of the client area must
 // equal a fresh full paint of the same scene at that scale, on both ways to the screen: straight
 // to the server (24-bit screen) and through Qt's backing store (a 16-bit screen, whose pixel
-// format the direct way does not take). At scale 2 the counter's text is drawn at the device's
+// format the direct way does not take). Nor may the window keep a device row below the client
+// area that nothing paints, as it did at 1.75. At scale 2 the counter's text is drawn at the device's
 // resolution, finer than the 2 x 2 blocks of the pictures.
 
 #include "ProgramWindow.h"
@@ -67,6 +68,10 @@ TEST_P(ScaledWindowTest, AfterTwoCyclesEveryDevicePixelIsAFreshPaintOfTheScene)
                        qRound(Scene::ClientSize.height() * display.scale));
     const QRect client = program.ClientArea(display.scale);
     EXPECT_EQ(client.size(), device);
+    // No device row or column of the window below or beside the client area, which nothing
+    // would paint: the client area lies on whole device pixels.
+    const QRect window = program.Probe().Geometry(program.Window());
+    EXPECT_EQ(client.bottomRight(), window.bottomRight()) << "the client area ends where the window does";
     if (display.depth == 24) {
         ASSERT_NE(program.ClientWindow(), 0u) << "straight to the server on a 24-bit screen";
         EXPECT_EQ(program.Probe().Geometry(program.ClientWindow()), client);
