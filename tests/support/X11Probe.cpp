@@ -78,15 +78,20 @@ std::uint32_t X11Probe::FindWindow(const QString& title)
             xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     };
-    // Top-level windows, and those a window manager has put into a frame of its own.
-    for (const std::uint32_t top : Children(root_)) {
-        if (!viewable(top))
-            continue;
-        if (Title(top) == title)
-            return top;
-        for (const std::uint32_t inner : Children(top))
-            if (viewable(inner) && Title(inner) == title)
-                return inner;
+    // Top-level windows, also those a window manager has put into frames of its own, a few
+    // windows deep.
+    std::vector<std::pair<std::uint32_t, int>> pending{{root_, 0}};
+    while (!pending.empty()) {
+        const auto [window, depth] = pending.back();
+        pending.pop_back();
+        for (const std::uint32_t child : Children(window)) {
+            if (!viewable(child))
+                continue;
+            if (Title(child) == title)
+                return child;
+            if (depth < 3)
+                pending.emplace_back(child, depth + 1);
+        }
     }
     return 0;
 }

@@ -33,17 +33,18 @@ const QSize ClientSize(747, 527);
 
 struct ToplevelView {
     QString title;
+    QString appId;  // what docks match with the desktop entry
     QRect opaque;  // what Qt marks opaque: the menu bar and the client area, without its frame
 };
 
 // The xdg_toplevel views that belong to process `pid`, as weston-debug's scene graph lists them:
-//   View 0 (role xdg_toplevel, PID 17786, surface ID 7, top-level window 'Тувралин' of tuvralin, 0x...):
+//   View 0 (role xdg_toplevel, PID 17786, surface ID 7, top-level window 'Тувралин' of APP_ID, 0x...):
 //       position: (109, 187) -> (862, 766)
 //       [opaque: (112, 217) -> (859, 763)]
 QList<ToplevelView> ToplevelsOf(const QString& sceneGraph, qint64 pid)
 {
     static const QRegularExpression view(
-        QStringLiteral(R"(^\s*View \d+ \(role xdg_toplevel, PID (\d+), .*top-level window '(.*)' of )"));
+        QStringLiteral(R"(^\s*View \d+ \(role xdg_toplevel, PID (\d+), .*top-level window '(.*)' of ([^,]*),)"));
     static const QRegularExpression opaque(QStringLiteral(R"(^\s*\[opaque: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)\])"));
     QList<ToplevelView> views;
     bool inOurs = false;
@@ -52,7 +53,7 @@ QList<ToplevelView> ToplevelsOf(const QString& sceneGraph, qint64 pid)
             const QRegularExpressionMatch match = view.match(line);
             inOurs = match.hasMatch() && match.captured(1).toLongLong() == pid;
             if (inOurs)
-                views.append({match.captured(2), {}});
+                views.append({match.captured(2), match.captured(3), {}});
             continue;
         }
         const QRegularExpressionMatch match = opaque.match(line);
@@ -119,6 +120,7 @@ TEST_F(WaylandWindowTest, RunsNativelyDrawsTheSceneAnimatesAndEndsOnSigterm)
     const std::optional<ToplevelView> window = WaitForWindow(10000);
     ASSERT_TRUE(window) << "no window of the program was mapped\n" << weston.Log().toStdString();
     EXPECT_EQ(window->title, QStringLiteral("Тувралин"));
+    EXPECT_EQ(window->appId, QStringLiteral("io.github.tuvralin.Tuvralin")) << "the desktop entry's id";
 
     const QString maps = Maps(program.processId());
     EXPECT_TRUE(maps.contains(QStringLiteral("/platforms/libqwayland"))) << "Qt's wayland platform plugin is loaded";
