@@ -6,6 +6,7 @@
 
 #include "ProgramWindow.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
 
@@ -118,25 +119,31 @@ TEST(NoCommandLineTest, QtsOwnOptionsChangeNothing)
     ProgramWindow program(options);
     ASSERT_TRUE(program.Start()) << program.Failure().toStdString();
     X11Probe& probe = program.Probe();
-    QThread::msleep(500);  // the menu bar is painted
 
     EXPECT_EQ(probe.Title(program.Window()), QStringLiteral("Тувралин"));
     const QRect client = program.ClientArea();
     EXPECT_EQ(client.topLeft(), DesignedClientPlace);
     EXPECT_EQ(probe.Geometry(program.Window()).width(), 747);
-    // Left to right: the menu item's text at the left end of the bar, none at the right.
-    const QImage menu = probe.Grab(QRect(client.left(), probe.Geometry(program.Window()).top(), 747,
-                                         client.top() - probe.Geometry(program.Window()).top()));
-    ASSERT_FALSE(menu.isNull());
-    const auto colours = [&menu](int from, int to) {
+    // Left to right: the menu item's text at the left end of the bar, none at the right. The bar
+    // is painted a moment after the window appears, later on a loaded machine.
+    const auto colours = [](const QImage& menu, int from, int to) {
         QSet<QRgb> seen;
         for (int y = 0; y < menu.height(); ++y)
             for (int x = from; x < to; ++x)
                 seen.insert(menu.pixel(x, y));
         return seen.size();
     };
-    EXPECT_GT(colours(0, 120), 2) << "the item's text at the left";
-    EXPECT_LE(colours(627, 747), 2) << "nothing at the right";
+    QImage menu;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QThread::msleep(100);
+        const QRect window = probe.Geometry(program.Window());
+        menu = probe.Grab(QRect(client.left(), window.top(), 747, client.top() - window.top()));
+        ASSERT_FALSE(menu.isNull());
+    } while (colours(menu, 0, 747) <= 2 && waited.elapsed() < 10000);
+    EXPECT_GT(colours(menu, 0, 120), 2) << "the item's text at the left";
+    EXPECT_LE(colours(menu, 627, 747), 2) << "nothing at the right";
     EXPECT_EQ(program.Program().state(), QProcess::Running);
     EXPECT_TRUE(program.Program().readAllStandardOutput().isEmpty()) << "--help prints nothing either";
 }
