@@ -63,7 +63,8 @@ bool ProgramWindow::Start()
         failure_ = QStringLiteral("the program did not start");
         return false;
     }
-    window_ = probe_->WaitForWindow(QStringLiteral("Тувралин"), 15000);
+    // Generous: a sanitizer build on a loaded machine can take seconds to start.
+    window_ = probe_->WaitForWindow(QStringLiteral("Тувралин"), 30000);
     if (!window_) {
         failure_ = QStringLiteral("no window titled Тувралин appeared; stderr: ") +
                    QString::fromUtf8(program_.readAllStandardError());

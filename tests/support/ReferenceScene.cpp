@@ -3,6 +3,10 @@
 #include "DeviceFrame.h"
 #include "EmbeddedPictures.h"
 #include "Form1.h"
+#include "Scene.h"
+
+#include <algorithm>
+#include <cmath>
 
 ReferenceScene::ReferenceScene() { Restart(0); }
 
@@ -31,6 +35,21 @@ QImage ReferenceScene::Frame(qreal ratio) const
 
 bool ReferenceScene::Shows(const QImage& seen, qreal ratio) const
 {
+    // A quick look first, at every 8th device pixel outside the counter, straight from the
+    // surface by the nearest-neighbour rule: most ticks differ there, and a whole frame per
+    // candidate tick would make the search slow.
+    const QImage surface =
+        form_->SceneElements().Surface().convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
+    const QRect label(Scene::Label1Area().topLeft() * ratio - QPoint(2, 2), Scene::Label1Area().size() * ratio + QSize(4, 4));
+    for (int y = 3; y < seen.height(); y += 8)
+        for (int x = 3; x < seen.width(); x += 8) {
+            if (label.contains(x, y))
+                continue;
+            const int sx = std::min(static_cast<int>(std::floor((x + 0.5) / ratio)), surface.width() - 1);
+            const int sy = std::min(static_cast<int>(std::floor((y + 0.5) / ratio)), surface.height() - 1);
+            if ((surface.pixel(sx, sy) & 0xffffffu) != (seen.pixel(x, y) & 0xffffffu))
+                return false;
+        }
     const QImage frame = Frame(ratio);
     if (frame.size() != seen.size())
         return false;

@@ -46,8 +46,10 @@ protected:
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(TUVRALIN), {});
         ASSERT_TRUE(program.waitForStarted(5000));
-        window = probe->WaitForWindow(QStringLiteral("Тувралин"), 15000);
-        ASSERT_NE(window, 0u) << "no window titled Тувралин appeared";
+        // Generous: a sanitizer build on a loaded machine can take seconds to start.
+        window = probe->WaitForWindow(QStringLiteral("Тувралин"), 30000);
+        ASSERT_NE(window, 0u) << "no window titled Тувралин appeared; the program's stderr: "
+                              << program.readAllStandardError().toStdString();
     }
 
     // Waits for the program's end and expects a clean one: status 0, nothing on stderr.
