@@ -125,25 +125,18 @@ void X11ScenePresenter::ShowFirstFrameOnMap()
     firstFrameBackground_ = true;
 }
 
-void X11ScenePresenter::Show(const QRegion& area)
-{
-    if (!Connect())
-        return;
-    if (frame_.SetRatio(view_.devicePixelRatioF()))
-        Put(QRegion(frame_.Rect()), window_);
-    else
-        Put(frame_.Update(area), window_);
-    Flush();
-}
+void X11ScenePresenter::Show(const QRegion& area) { Present(area, true); }
 
-void X11ScenePresenter::Paint(const QRegion& area)
+void X11ScenePresenter::Paint(const QRegion& area) { Present(area, false); }
+
+void X11ScenePresenter::Present(const QRegion& area, bool surfaceChanged)
 {
     if (!Connect())
         return;
     if (frame_.SetRatio(view_.devicePixelRatioF()))
         Put(QRegion(frame_.Rect()), window_);
     else
-        Put(frame_.ToDevice(area), window_);
+        Put(surfaceChanged ? frame_.Update(area) : frame_.ToDevice(area), window_);
     Flush();
 }
 

@@ -32,6 +32,8 @@ public:
 
 private:
     bool Connect();
+    /// Puts the device pixels of `area`, brought up to date first if the surface changed there.
+    void Present(const QRegion& area, bool surfaceChanged);
     void Put(const QRegion& device, std::uint32_t drawable);
     void ShowFirstFrameOnMap();
     void Flush();
