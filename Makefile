@@ -30,7 +30,8 @@ TEST_CACHE_FLAGS := -DBUILD_TESTING=ON -DTUVRALIN_WERROR=ON
 
 all: build
 
-# Installs whichever of PACKAGES are missing; says nothing when none is.
+# Installs whichever of PACKAGES are missing; says nothing when none is, and apt-get's own
+# output only when it fails.
 PACKAGES ?= $(TEST_PACKAGES)
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -38,16 +39,22 @@ deps:
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing >/dev/null; \
+	  log=$$(mktemp); \
+	  { $(SUDO) apt-get update -qq && \
+	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; } >$$log 2>&1 || \
+	  { cat $$log >&2; rm -f $$log; echo "make: installing$$missing failed" >&2; exit 1; }; \
+	  rm -f $$log; \
 	fi
 
-# The program only, quietly: the display is checked before anything is installed or built, and
-# the compiler's output is shown only when the build fails.
+# The program only, quietly: the display is checked before anything is installed or built (as
+# make reads this file, so that it is one line), and the compiler's output is shown only when the
+# build fails.
+ifneq ($(filter run,$(MAKECMDGOALS)),)
+ifeq ($(DISPLAY)$(WAYLAND_DISPLAY),)
+$(error make run: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set)
+endif
+endif
 run:
-	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  echo "make run: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set" >&2; exit 1; \
-	fi
 	@$(MAKE) --no-print-directory deps PACKAGES="$(RUN_PACKAGES)"
 	@mkdir -p $(BUILD_DIR)
 	@echo "Building tuvralin in $(BUILD_DIR)/"
