@@ -81,13 +81,19 @@ void Form1::AlignClientToDevicePixels()
     // a whole number of device pixels, the client area starts and ends on device pixels.
     const qreal ratio = devicePixelRatioF();
     const int natural = menuBar()->sizeHint().height();
+    int chosen = natural;
     for (int height = natural; height <= natural + MenuBarGrowth; ++height) {
         if (std::abs(height * ratio - std::round(height * ratio)) < 1e-6) {
-            menuBar()->setFixedHeight(height);
-            return;
+            chosen = height;
+            break;
         }
     }
-    menuBar()->setFixedHeight(natural);
+    menuBar()->setFixedHeight(chosen);
+    // Qt asks the window manager to size the window in steps of the rounded scale factor from a
+    // base of 0, and openbox then cuts a fractional-scale window to a whole step: with the base
+    // at the fixed size, no step is ever taken.
+    adjustSize();
+    setBaseSize(size());
 }
 
 template <typename Step>
@@ -127,7 +133,7 @@ void Form1::PlaceOnScreen()
     // The geometry of a window excludes its frame: the client area itself goes to its place,
     // unless the whole window, frame included, would then not fit the screen.
     const QMargins frame = windowHandle()->frameMargins();
-    const QMargins menu(0, menuBar()->sizeHint().height(), 0, 0);
+    const QMargins menu(0, menuBar()->minimumHeight(), 0, 0);  // fixed by AlignClientToDevicePixels()
     const QRect client(DesignedClientPlace, view_->size());
     const QRect outer = MovedInside(client.marginsAdded(menu + frame), screen->availableGeometry());
     setGeometry(outer.marginsRemoved(frame));

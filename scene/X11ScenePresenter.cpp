@@ -17,6 +17,8 @@ namespace {
 constexpr std::uint8_t Depth = 24;
 // An image request's fixed part, in bytes.
 constexpr std::uint32_t PutImageHeader = 24;
+// No request larger than this is made, whatever the server would take.
+constexpr std::uint64_t MaxRequestBytes = 4 << 20;
 
 xcb_connection_t* QtConnection()
 {
@@ -95,7 +97,9 @@ bool X11ScenePresenter::Connect()
     const std::uint32_t noExposures = 0;
     xcb_create_gc(connection_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     // The largest request the server takes, in bytes; BIG-REQUESTS is used where it is offered.
-    rowsPerRequestBytes_ = xcb_get_maximum_request_length(connection_) * 4 - PutImageHeader;
+    // Kept to a size that a request's length field and one frame's rows comfortably hold.
+    const std::uint64_t largest = std::uint64_t{xcb_get_maximum_request_length(connection_)} * 4;
+    rowsPerRequestBytes_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(largest, MaxRequestBytes) - PutImageHeader);
     return true;
 }
 

@@ -114,6 +114,16 @@ QSize X11Probe::ScreenSize()
     return geometry ? QSize(geometry->width, geometry->height) : QSize();
 }
 
+QByteArray X11Probe::Property8(std::uint32_t window, const char* name)
+{
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16), nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
 std::vector<std::uint32_t> X11Probe::Property32(std::uint32_t window, const char* name)
 {
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -34,6 +35,8 @@ public:
     std::vector<std::uint32_t> Children(std::uint32_t window);
     /// The screen's size in pixels.
     QSize ScreenSize();
+    /// A property of 8-bit items (STRING ...), as it is stored.
+    QByteArray Property8(std::uint32_t window, const char* name);
     /// A property of 32-bit items (CARDINAL, ATOM ...); empty when the window has none.
     std::vector<std::uint32_t> Property32(std::uint32_t window, const char* name);
     /// The names of the atoms in an ATOM property.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -39,7 +40,7 @@ QSet<int> IconSizes(const std::vector<std::uint32_t>& property)
     return sizes;
 }
 
-TEST(DesktopWindowTest, HasTheProgramsIconAndClassAndNoMaximiseButton)
+TEST(DesktopWindowTest, HasTheProgramsIconAndClassAndCannotBeMaximised)
 {
     ProgramWindow::Options options;
     options.windowManager = true;
@@ -51,6 +52,11 @@ TEST(DesktopWindowTest, HasTheProgramsIconAndClassAndNoMaximiseButton)
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
         EXPECT_TRUE(sizes.contains(size)) << "a " << size << " px icon in _NET_WM_ICON";
 
+    EXPECT_EQ(probe.Property8(program.Window(), "WM_CLASS"), QByteArray("tuvralin\0tuvralin\0", 18))
+        << "the class the desktop entry names, however the program was started";
+
+    // Asked for neither a maximise function nor its button. (openbox draws the buttons its theme
+    // lists, disabled where the window does not allow them.)
     const std::vector<std::uint32_t> motif = probe.Property32(program.Window(), "_MOTIF_WM_HINTS");
     ASSERT_GE(motif.size(), 3u) << "the window tells the window manager what it offers";
     EXPECT_TRUE((motif[0] & MotifFunctions) && !(motif[1] & MotifMaximizeFunction)) << "no maximise function";
@@ -73,6 +79,11 @@ struct Screen {
     bool designedPlace;  // whether the whole window fits with the client area at its place
 };
 
+void PrintTo(const Screen& screen, std::ostream* out)
+{
+    *out << screen.screen << " at scale " << screen.scale;
+}
+
 class ScreenFitTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(ScreenFitTest, WholeWindowIsOnTheScreenAndAtItsPlaceWhereItFits)
@@ -94,19 +105,31 @@ TEST_P(ScreenFitTest, WholeWindowIsOnTheScreenAndAtItsPlaceWhereItFits)
                                          << frame.width() << " x " << frame.height() << ", lies on the "
                                          << screen.screen << " screen";
     const qreal ratio = QString::fromLatin1(screen.scale).toDouble();
-    const QPoint client = program.ClientArea(ratio).topLeft();
-    if (screen.designedPlace)
-        EXPECT_EQ(client, DesignedClientPlace * ratio) << "the client area at its designed place";
-    else
-        EXPECT_NE(client, DesignedClientPlace * ratio) << "moved to fit";
+    const QRect client = program.ClientArea(ratio);
+    if (screen.designedPlace) {
+        EXPECT_EQ(client.topLeft(), DesignedClientPlace * ratio) << "the client area at its designed place";
+    } else {
+        // Too wide and too tall at its place: moved the least needed, so it touches both edges,
+        // but for less than a logical pixel, the step a program can move its window by.
+        EXPECT_LT(visible.right() - frame.right(), ratio) << "moved left the least needed";
+        EXPECT_LT(visible.bottom() - frame.bottom(), ratio) << "moved up the least needed";
+    }
+    // The window manager keeps the window at the size asked for: no device row or column cut off
+    // the client area, none left below or beside it.
+    EXPECT_EQ(client.size(), QSize(qRound(747 * ratio), qRound(527 * ratio)));
+    EXPECT_EQ(client.bottomRight(), probe.Geometry(program.Window()).bottomRight());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest,
                          ::testing::Values(Screen{"1280x1024x24", "1", true}, Screen{"800x600x24", "1", false},
-                                           Screen{"1600x1200x24", "2", false}, Screen{"2560x1600x24", "2", true}),
+                                           Screen{"1600x1200x24", "2", false}, Screen{"2560x1600x24", "2", true},
+                                           Screen{"2000x1400x24", "1.25", true}, Screen{"2000x1400x24", "1.5", true},
+                                           Screen{"2000x1400x24", "1.75", true}),
                          [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::string(info.param.screen).substr(0, std::string(info.param.screen).rfind('x')) +
-                                    "_scale" + info.param.scale;
+                             std::string name = std::string(info.param.screen).substr(0, std::string(info.param.screen).rfind('x')) +
+                                                "_scale" + info.param.scale;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
                          });
 
 // Qt reads options of its own from a command line; none of them may reach it.

@@ -136,10 +136,11 @@ TEST(DirectPresentTest, FirstFrameTheDesktopSeesIsTheScene)
     ::kill(static_cast<pid_t>(program.processId()), SIGCONT);
     ASSERT_FALSE(client.isNull());
 
-    // Before its first tick the scene is the face colour with the ladder, and nothing black.
+    // The first frame, or, where the program's first ticks went out with the window's map
+    // request, the frame of one of them: the scene in any case, never an unpainted area.
     ReferenceScene reference;
-    EXPECT_TRUE(client.convertToFormat(QImage::Format_RGB32) == reference.Frame(1))
-        << "what the desktop showed before the program could paint differs from the scene";
+    EXPECT_GE(reference.Find(client, 1, 10), 0)
+        << "what the desktop showed before the program could paint is not the scene";
     EXPECT_EQ(client.pixel(5, 5), Face) << "the face colour, not an unpainted window";
     program.kill();
     program.waitForFinished(5000);

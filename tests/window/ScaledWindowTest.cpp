@@ -79,15 +79,17 @@ TEST_P(ScaledWindowTest, AfterTwoCyclesEveryDevicePixelIsAFreshPaintOfTheScene)
         ASSERT_EQ(program.ClientWindow(), 0u) << "through Qt's backing store on a 16-bit screen";
     }
 
-    // Two whole cycles: the first takes 211 ticks, the second 201, 30 ms each.
+    // Two whole cycles (the first takes 211 ticks, the second 201, 30 ms each), then into the
+    // third cycle's walk: the frames around a cycle's end repeat those of the first cycle end.
     const long twoCycles = 211 + 201;
-    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, (twoCycles + 10) * 30 - running.elapsed())));
+    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, (twoCycles + 40) * 30 - running.elapsed())));
     ASSERT_EQ(program.Program().state(), QProcess::Running);
 
     ReferenceScene reference;
     const long expected = running.elapsed() / 30;
-    // The program's ticks can lag the clock on a loaded machine, never lead it.
-    reference.AdvanceTo(std::max(0L, expected - 250));
+    // The program's ticks can lag the clock on a loaded machine, never lead it; the search starts
+    // after the first cycle's end, which the end of every later cycle looks just like.
+    reference.AdvanceTo(std::max(212L, expected - 150));
     long tick = -1;
     QImage seen;
     long last = 0;

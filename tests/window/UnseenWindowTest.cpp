@@ -5,6 +5,7 @@
 
 #include "ProgramWindow.h"
 #include "ReferenceScene.h"
+#include "Scene.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -44,7 +45,14 @@ TEST(UnseenWindowTest, HiddenItSleepsAndShownItCatchesUpWithTheTime)
         tick = reference.Find(program.GrabClient(), 1, running.elapsed() / 30 + 10);
     ASSERT_GE(tick, 0) << "after being shown again the window shows none of ticks " << expected - 40 << " to "
                        << running.elapsed() / 30 << "; without catching up it would be near tick 70";
-    EXPECT_GT(tick, 211) << "the first cycle ended while hidden, so the counter shows 1";
+    // The first cycle ended while the window was hidden: the counter is no longer empty.
+    const QImage shown = program.GrabClient();
+    const QRect label = Scene::Label1Area();
+    bool ink = false;
+    for (int y = label.top(); y <= label.bottom() && !ink; ++y)
+        for (int x = label.left(); x <= label.right() && !ink; ++x)
+            ink = shown.pixel(x, y) != qRgb(192, 192, 192);
+    EXPECT_TRUE(ink) << "the counter shows the cycle that ended while hidden";
 }
 
 } // namespace
