@@ -25,8 +25,8 @@ public:
 
     /// The same as `ticks` calls of Tick(), in a time that does not grow with `ticks`: after the
     /// first cycle's opening pause the schedule repeats every CycleTicks ticks with only
-    /// `Corpses` counting on, so whole cycles are counted instead of run. The scene is asked for the same
-    /// element changes that plain ticking would leave in place.
+    /// `Corpses` counting on, so whole cycles are counted instead of run. The scene is asked
+    /// for the same element changes that plain ticking would leave in place.
     void CatchUp(std::uint64_t ticks);
 
     /// Ticks of every cycle after the first: `Phase` runs 11 ... 211, then starts again at 10.

@@ -167,9 +167,9 @@ void Form1::DesktopRepaint(const QWindow* window, const QRegion& exposed)
     // kept, so they vanish there until the next tick draws them.
     const QRegion area = window == view_->windowHandle() ? exposed : exposed.translated(-view_->mapTo(this, QPoint(0, 0)));
     const QRegion inside = area & view_->rect();
-    if (inside.isEmpty())
-        return;
-    scene_.RepaintArea(inside);
+    if (!inside.isEmpty())
+        scene_.RepaintArea(inside);
+    // Also whatever a catch-up just before changed, wherever the expose lies.
     view_->Show(scene_.Repaint());
 }
 
@@ -194,10 +194,8 @@ void Form1::ResumeWhenSeen()
     const qint64 since = unseenFor_.elapsed() - std::max<qint64>(nextTickWhenPaused_, 0);
     const qint64 due = since < 0 ? 0 : since / TickInterval + 1;
     const qint64 untilNext = since < 0 ? -since : TickInterval - since % TickInterval;
-    if (due > 0) {
-        if (!Advance([this, due] { animation_.CatchUp(static_cast<std::uint64_t>(due)); }))
-            return;
-        view_->Show(scene_.Repaint());
-    }
+    // The caught-up scene is shown by the desktop repaint of the expose that ended the pause.
+    if (due > 0 && !Advance([this, due] { animation_.CatchUp(static_cast<std::uint64_t>(due)); }))
+        return;
     resumeOnBeat_.start(static_cast<int>(untilNext));
 }

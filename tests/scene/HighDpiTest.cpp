@@ -5,6 +5,7 @@
 // repaints left device pixels on the edges of scene pixels stale for good.
 
 #include "DeviceFrame.h"
+#include "DevicePixels.h"
 #include "Form1.h"
 #include "PlaceholderPictures.h"
 #include "Scene.h"
@@ -33,17 +34,6 @@ int PixelsOffTheRule(const QImage& frame, const QImage& surface, qreal ratio, co
             wrong += frame.pixel(x, y) != surface.pixel(sx, sy) ? 1 : 0;
         }
     return wrong;
-}
-
-bool HasDetailFinerThanBlocks(const QImage& image, const QRect& area, int block)
-{
-    for (int y = area.top(); y + block - 1 <= area.bottom(); y += block)
-        for (int x = area.left(); x + block - 1 <= area.right(); x += block)
-            for (int dy = 0; dy < block; ++dy)
-                for (int dx = 0; dx < block; ++dx)
-                    if (image.pixel(x + dx, y + dy) != image.pixel(x, y))
-                        return true;
-    return false;
 }
 
 TEST(DeviceFrameTest, KeptUpToDateByPartsItEqualsAFreshFrameAtEveryRatio)

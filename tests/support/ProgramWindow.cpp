@@ -1,5 +1,7 @@
 #include "ProgramWindow.h"
 
+#include "Scene.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,7 +83,7 @@ std::uint32_t ProgramWindow::ClientWindow()
 
 QRect ProgramWindow::ClientArea(qreal ratio)
 {
-    const QSize logical(747, 527);
+    const QSize logical = Scene::ClientSize;
     const QRect window = probe_->Geometry(window_);
     const int menu = qRound(window.height() / ratio) - logical.height();
     return {window.left(), window.top() + qRound(menu * ratio), qRound(logical.width() * ratio),

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr QSize ClientSize{747, 527};
 constexpr QRgb Face = qRgb(192, 192, 192);
 
 // The tick that the client window shows now, at or after `reference`'s, and no later than

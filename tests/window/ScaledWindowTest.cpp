@@ -8,6 +8,7 @@
 // area that nothing paints, as it did at 1.75. At scale 2 the counter's text is drawn at the device's
 // resolution, finer than the 2 x 2 blocks of the pictures.
 
+#include "DevicePixels.h"
 #include "ProgramWindow.h"
 #include "ReferenceScene.h"
 #include "Scene.h"
@@ -40,18 +41,6 @@ std::string Name(const ::testing::TestParamInfo<Display>& info)
 }
 
 class ScaledWindowTest : public ::testing::TestWithParam<Display> {};
-
-// Some 2 x 2 block of device pixels, aligned to the scene's pixels, holds more than one colour.
-bool HasDetailFinerThanBlocks(const QImage& image, const QRect& area)
-{
-    for (int y = area.top(); y + 1 <= area.bottom(); y += 2)
-        for (int x = area.left(); x + 1 <= area.right(); x += 2) {
-            const QRgb corner = image.pixel(x, y);
-            if (image.pixel(x + 1, y) != corner || image.pixel(x, y + 1) != corner || image.pixel(x + 1, y + 1) != corner)
-                return true;
-        }
-    return false;
-}
 
 TEST_P(ScaledWindowTest, AfterTwoCyclesEveryDevicePixelIsAFreshPaintOfTheScene)
 {
@@ -113,8 +102,8 @@ TEST_P(ScaledWindowTest, AfterTwoCyclesEveryDevicePixelIsAFreshPaintOfTheScene)
 
     if (display.scale == 2) {
         const QRect label(Scene::Label1Area().topLeft() * 2, Scene::Label1Area().size() * 2);
-        EXPECT_TRUE(HasDetailFinerThanBlocks(seen, label)) << "the counter is drawn at the device's resolution";
-        EXPECT_FALSE(HasDetailFinerThanBlocks(seen, QRect(QPoint(0, 160), QSize(device.width(), 800))))
+        EXPECT_TRUE(HasDetailFinerThanBlocks(seen, label, 2)) << "the counter is drawn at the device's resolution";
+        EXPECT_FALSE(HasDetailFinerThanBlocks(seen, QRect(QPoint(0, 160), QSize(device.width(), 800)), 2))
             << "the pictures and shapes stay whole 2 x 2 blocks";
     }
 }
