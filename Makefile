@@ -10,6 +10,9 @@ JOBS ?= $(shell nproc)
 RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
 # A session with Wayland alone gets a Wayland window, whose Qt plugin is a package of its own.
 RUN_PACKAGES += $(if $(and $(WAYLAND_DISPLAY),$(if $(DISPLAY),,yes)),qt6-wayland)
+# The Wayland path: its protocol code is generated at build time, and Qt hands out its surfaces
+# through the platform native interface of its private headers.
+RUN_PACKAGES += pkg-config libwayland-dev wayland-protocols qt6-base-private-dev
 
 # What the tests add: GoogleTest, a private X server and window manager, a headless Weston, the
 # checkers of the desktop entry, the metainfo and the Debian package.

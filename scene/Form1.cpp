@@ -54,6 +54,16 @@ Form1::Form1(ScenePictures pictures, QWidget* parent)
     connect(windowHandle(), &QWindow::screenChanged, this, &Form1::AlignClientToDevicePixels);
     if (QWindow* client = view_->windowHandle())
         client->installEventFilter(this);
+    // On Wayland the compositor's frame callbacks say it, where no expose does.
+    connect(view_, &SceneView::seenChanged, this, [this](bool seen) {
+        if (!seen) {
+            PauseWhileUnseen();
+            return;
+        }
+        ResumeWhenSeen();
+        // The compositor kept the last frame: only what a catch-up changed is shown.
+        view_->Show(scene_.Repaint());
+    });
     PlaceOnScreen();
 
     Load();

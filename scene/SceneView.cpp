@@ -2,16 +2,20 @@
 
 #include "QtScenePresenter.h"
 #include "Scene.h"
+#include "WaylandScenePresenter.h"
 #include "X11ScenePresenter.h"
 
 #include <QPaintEvent>
 
 namespace {
 
-std::unique_ptr<ScenePresenter> PresenterFor(QWidget& view, DeviceFrame& frame)
+std::unique_ptr<ScenePresenter> PresenterFor(SceneView& view, DeviceFrame& frame)
 {
     if (X11ScenePresenter::Supported())
         return std::make_unique<X11ScenePresenter>(view, frame);
+    if (qEnvironmentVariableIntValue("TUVRALIN_WAYLAND_DIRECT"))
+        if (auto wayland = WaylandScenePresenter::Create(view, frame, [&view](bool seen) { emit view.seenChanged(seen); }))
+            return wayland;
     return std::make_unique<QtScenePresenter>(view, frame);
 }
 

@@ -19,11 +19,16 @@ public:
 
     /// Shows these pixels of the surface, which have just changed (a tick, a desktop repaint).
     void Show(const QRegion& area);
-    /// Whether the pixels go straight to the X server rather than through Qt's backing store.
+    /// Whether the pixels go straight to the display server rather than through Qt's backing store.
     bool PresentsDirectly() const { return presenter_->PaintsOnScreen(); }
     const DeviceFrame& Frame() const { return frame_; }
 
     QPaintEngine* paintEngine() const override;
+
+signals:
+    /// Where the display server says so apart from expose events (Wayland frame callbacks): the
+    /// client area can no longer be seen, or can be again.
+    void seenChanged(bool seen);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,284 @@
+#include "WaylandScenePresenter.h"
+
+#include "DeviceFrame.h"
+#include "Scene.h"
+#include "WaylandGlobals.h"
+#include "WaylandShmBuffer.h"
+
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
+
+#include <QAbstractEventDispatcher>
+#include <QGuiApplication>
+#include <QSysInfo>
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Frame callbacks answered no sooner than this: the compositor does not show the window. Long
+// enough for a busy compositor's slowest repaint, short enough that little is drawn in vain.
+constexpr qint64 UnseenAfterMs = 250;
+// A frame callback is asked for at most this often. Every event the compositor sends wakes Qt's
+// two reader threads and then the main thread; one a tick (the buffer release) is unavoidable.
+constexpr qint64 FrameProbeMs = 240;
+
+QPlatformNativeInterface* Native()
+{
+    return QGuiApplication::platformNativeInterface();
+}
+
+wl_display* QtDisplay()
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !Native())
+        return nullptr;
+    return static_cast<wl_display*>(Native()->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
+}
+
+} // namespace
+
+std::unique_ptr<WaylandScenePresenter> WaylandScenePresenter::Create(QWidget& view, DeviceFrame& frame, SeenChanged seenChanged)
+{
+    // The buffers are XRGB8888, little-endian words: the surface's own layout only on such a machine.
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return nullptr;
+    std::unique_ptr<WaylandGlobals> globals = WaylandGlobals::Bind(QtDisplay());
+    if (!globals)
+        return nullptr;
+    return std::unique_ptr<WaylandScenePresenter>(
+        new WaylandScenePresenter(view, frame, std::move(seenChanged), std::move(globals)));
+}
+
+WaylandScenePresenter::WaylandScenePresenter(QWidget& view, DeviceFrame& frame, SeenChanged seenChanged,
+                                             std::unique_ptr<WaylandGlobals> globals)
+    : view_(view)
+    , frame_(frame)
+    , seenChanged_(std::move(seenChanged))
+    , globals_(std::move(globals))
+{
+    // Qt's top-level surface under the subsurface is never seen: nothing is painted there.
+    view_.setAttribute(Qt::WA_OpaquePaintEvent);
+    view_.setAttribute(Qt::WA_NoSystemBackground);
+    // Qt's own threads read every event from the connection and then wake the main thread; the
+    // queue's events are run then, so no reader of its own is needed.
+    awake_ = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &view_,
+                              [this] { Pump(); });
+}
+
+WaylandScenePresenter::~WaylandScenePresenter()
+{
+    QObject::disconnect(awake_);
+    Detach();
+    for (auto& buffer : buffers_)
+        buffer.reset();
+    retired_.clear();
+    globals_.reset();
+}
+
+bool WaylandScenePresenter::Attach()
+{
+    QWindow* top = view_.window()->windowHandle();
+    if (!top || !top->handle() || !Native())
+        return false;
+    auto* parent = static_cast<wl_surface*>(Native()->nativeResourceForWindow(QByteArrayLiteral("surface"), top));
+    if (!parent)
+        return false;
+    if (parent == parent_ && surface_)
+        return true;
+    // Qt makes its surface anew when the window is shown again after a hide.
+    Detach();
+    parent_ = parent;
+    surface_ = wl_compositor_create_surface(globals_->Compositor());
+    subsurface_ = wl_subcompositor_get_subsurface(globals_->Subcompositor(), surface_, parent_);
+    // Each commit of ours shows at once, not with Qt's next commit of the top level.
+    wl_subsurface_set_desync(subsurface_);
+    // Pointer and keyboard stay with Qt's window: the subsurface takes no input.
+    wl_region* none = wl_compositor_create_region(globals_->Compositor());
+    wl_surface_set_input_region(surface_, none);
+    wl_region_destroy(none);
+    viewport_ = wp_viewporter_get_viewport(globals_->Viewporter(), surface_);
+    if (globals_->FractionalScale()) {
+        fractionalScale_ = wp_fractional_scale_manager_v1_get_fractional_scale(globals_->FractionalScale(), surface_);
+        static const wp_fractional_scale_v1_listener listener = {&WaylandScenePresenter::PreferredScale};
+        wp_fractional_scale_v1_add_listener(fractionalScale_, &listener, this);
+    }
+    position_ = QPoint(-1, -1);
+    destination_ = QSize();
+    uncommitted_ = frame_.Rect();
+    return true;
+}
+
+void WaylandScenePresenter::Detach()
+{
+    if (frameCallback_)
+        wl_callback_destroy(frameCallback_);
+    frameCallback_ = nullptr;
+    frameDone_ = false;
+    if (fractionalScale_)
+        wp_fractional_scale_v1_destroy(fractionalScale_);
+    fractionalScale_ = nullptr;
+    preferredScale120_ = 0;
+    if (viewport_)
+        wp_viewport_destroy(viewport_);
+    viewport_ = nullptr;
+    if (subsurface_)
+        wl_subsurface_destroy(subsurface_);
+    subsurface_ = nullptr;
+    if (surface_)
+        wl_surface_destroy(surface_);
+    surface_ = nullptr;
+    parent_ = nullptr;
+}
+
+void WaylandScenePresenter::UpdateGeometry()
+{
+    QWindow* top = view_.window()->windowHandle();
+    const QPlatformWindow* platform = top ? top->handle() : nullptr;
+    // Qt's device pixel ratio is its scale factor (QT_SCALE_FACTOR ...) times the surface's
+    // integer buffer scale; surface coordinates are logical ones times the scale factor alone.
+    const qreal qtRatio = view_.devicePixelRatioF();
+    const qreal bufferScale = platform ? std::max<qreal>(platform->devicePixelRatio(), 1) : 1;
+    const qreal toSurface = qtRatio / bufferScale;
+    const qreal ratio = preferredScale120_ ? toSurface * preferredScale120_ / 120 : qtRatio;
+
+    if (frame_.SetRatio(ratio) || !buffers_[0] || buffers_[0]->Size() != frame_.Size()) {
+        // The old buffers may be on the screen until the first commit of a new one.
+        for (auto& buffer : buffers_) {
+            if (buffer)
+                retired_.push_back(std::move(buffer));
+            buffer = WaylandShmBuffer::Create(globals_->Shm(), frame_.Size());
+        }
+        uncommitted_ = frame_.Rect();
+    }
+    if (!surface_)
+        return;
+
+    const QPoint inWindow = view_.mapTo(view_.window(), QPoint(0, 0));
+    const QMargins margins = platform ? platform->frameMargins() : QMargins();
+    const QPoint position(qRound(inWindow.x() * toSurface) + margins.left(), qRound(inWindow.y() * toSurface) + margins.top());
+    if (position != position_) {
+        // Takes effect with Qt's next commit of the top level, as its own content moves.
+        wl_subsurface_set_position(subsurface_, position.x(), position.y());
+        position_ = position;
+    }
+    const QSize destination(qRound(view_.width() * toSurface), qRound(view_.height() * toSurface));
+    if (destination != destination_) {
+        wp_viewport_set_destination(viewport_, destination.width(), destination.height());
+        wl_region* opaque = wl_compositor_create_region(globals_->Compositor());
+        wl_region_add(opaque, 0, 0, destination.width(), destination.height());
+        wl_surface_set_opaque_region(surface_, opaque);
+        wl_region_destroy(opaque);
+        destination_ = destination;
+        geometryUncommitted_ = true;
+    }
+}
+
+void WaylandScenePresenter::Prepare()
+{
+    Attach();
+    UpdateGeometry();
+}
+
+void WaylandScenePresenter::Show(const QRegion& area)
+{
+    Pump();
+    const bool attached = Attach();
+    UpdateGeometry();
+    const QRegion device = frame_.Update(area);
+    for (auto& buffer : buffers_)
+        if (buffer)
+            buffer->Stale() += device;
+    uncommitted_ += device;
+    if (!attached)
+        return;
+    // Shown while frame callbacks still fail to come: the window is still unseen.
+    if (!seen_ && seenChanged_)
+        seenChanged_(false);
+    Commit();
+}
+
+void WaylandScenePresenter::Paint(const QRegion&)
+{
+    // The compositor keeps the subsurface's last commit; Qt's repaint of the area beneath is
+    // covered by it and needs nothing.
+}
+
+void WaylandScenePresenter::Pump()
+{
+    globals_->DispatchPending();
+    if (frameDone_) {
+        frameDone_ = false;
+        if (!seen_) {
+            seen_ = true;
+            if (seenChanged_)
+                seenChanged_(true);
+        }
+    } else if (seen_ && frameCallback_ && frameAsked_.hasExpired(UnseenAfterMs)) {
+        seen_ = false;
+        if (seenChanged_)
+            seenChanged_(false);
+    }
+    // A commit put off for want of a released buffer.
+    if (surface_ && !uncommitted_.isEmpty())
+        Commit();
+}
+
+void WaylandScenePresenter::Commit()
+{
+    if (!surface_ || (uncommitted_.isEmpty() && !geometryUncommitted_))
+        return;
+    WaylandShmBuffer* target = nullptr;
+    for (const auto& buffer : buffers_)
+        if (buffer && !buffer->Busy()) {
+            target = buffer.get();
+            break;
+        }
+    // Both are still the compositor's: the next release commits what has changed since.
+    if (!target)
+        return;
+
+    const QImage& image = frame_.Image();
+    for (const QRect& rect : target->Stale() & frame_.Rect()) {
+        const std::size_t bytes = static_cast<std::size_t>(rect.width()) * 4;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::memcpy(target->Row(y) + rect.left(), reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) + rect.left(), bytes);
+    }
+    target->Stale() = QRegion();
+
+    wl_surface_attach(surface_, target->Buffer(), 0, 0);
+    for (const QRect& rect : uncommitted_)
+        wl_surface_damage_buffer(surface_, rect.x(), rect.y(), rect.width(), rect.height());
+    if (!frameCallback_ && (!frameAsked_.isValid() || frameAsked_.hasExpired(FrameProbeMs))) {
+        frameCallback_ = wl_surface_frame(surface_);
+        static const wl_callback_listener listener = {&WaylandScenePresenter::FrameDone};
+        wl_callback_add_listener(frameCallback_, &listener, this);
+        frameAsked_.start();
+    }
+    wl_surface_commit(surface_);
+    target->SetBusy();
+    uncommitted_ = QRegion();
+    geometryUncommitted_ = false;
+    retired_.clear();
+    wl_display_flush(globals_->Display());
+}
+
+void WaylandScenePresenter::FrameDone(void* data, wl_callback* callback, unsigned)
+{
+    auto* self = static_cast<WaylandScenePresenter*>(data);
+    wl_callback_destroy(callback);
+    self->frameCallback_ = nullptr;
+    self->frameDone_ = true;
+}
+
+void WaylandScenePresenter::PreferredScale(void* data, wp_fractional_scale_v1*, unsigned scale120)
+{
+    static_cast<WaylandScenePresenter*>(data)->preferredScale120_ = scale120;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ScenePresenter.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QPoint>
+#include <QSize>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DeviceFrame;
+class QWidget;
+class WaylandGlobals;
+class WaylandShmBuffer;
+struct wl_callback;
+struct wl_subsurface;
+struct wl_surface;
+struct wp_fractional_scale_v1;
+struct wp_viewport;
+
+/// The Wayland path: the client area is a subsurface of Qt's top-level surface, showing buffers
+/// of the program's own in shared memory, in device pixels from the DeviceFrame. Each tick is one
+/// commit of a whole frame with the damage of the rectangles that changed, in a buffer the
+/// compositor has released, so no picture it shows ever mixes two ticks. Its events (buffer
+/// releases, frame callbacks, the preferred scale) go to an event queue of its own, dispatched on
+/// the main thread whenever it wakes; no thread is added.
+///
+/// Qt's top-level surface stops committing once it is drawn, so Qt no longer learns when the
+/// compositor stops sending frame callbacks. This path asks for them itself and reports through
+/// `seenChanged` when they stop (the window cannot be seen) and when they come again.
+///
+/// Where the compositor offers a preferred fractional scale, the frame is drawn at it and the
+/// viewport maps it onto the client area's logical size, so each device pixel is the frame's.
+class WaylandScenePresenter final : public ScenePresenter {
+public:
+    using SeenChanged = std::function<void(bool seen)>;
+
+    /// The path for an application on Wayland whose compositor offers subsurfaces, shared memory
+    /// and viewports, on a little-endian machine; otherwise null.
+    static std::unique_ptr<WaylandScenePresenter> Create(QWidget& view, DeviceFrame& frame, SeenChanged seenChanged);
+    ~WaylandScenePresenter() override;
+    WaylandScenePresenter(const WaylandScenePresenter&) = delete;
+    WaylandScenePresenter& operator=(const WaylandScenePresenter&) = delete;
+
+    void Prepare() override;
+    void Show(const QRegion& area) override;
+    void Paint(const QRegion& area) override;
+    bool PaintsOnScreen() const override { return true; }
+
+private:
+    WaylandScenePresenter(QWidget& view, DeviceFrame& frame, SeenChanged seenChanged, std::unique_ptr<WaylandGlobals> globals);
+    /// Puts the subsurface on Qt's current top-level surface; false while there is none.
+    bool Attach();
+    void Detach();
+    /// Device pixel ratio, position and size on the parent surface, as they are now.
+    void UpdateGeometry();
+    /// Runs the queue's events, then acts on them: the window seen or unseen, a deferred commit.
+    void Pump();
+    /// Commits the frame in a released buffer, if there is one.
+    void Commit();
+
+    static void FrameDone(void* data, wl_callback* callback, unsigned time);
+    static void PreferredScale(void* data, wp_fractional_scale_v1* scale, unsigned scale120);
+
+    QWidget& view_;
+    DeviceFrame& frame_;
+    SeenChanged seenChanged_;
+    std::unique_ptr<WaylandGlobals> globals_;
+    QMetaObject::Connection awake_;
+
+    wl_surface* parent_ = nullptr;  // Qt's top-level surface
+    wl_surface* surface_ = nullptr;
+    wl_subsurface* subsurface_ = nullptr;
+    wp_viewport* viewport_ = nullptr;
+    wp_fractional_scale_v1* fractionalScale_ = nullptr;
+    unsigned preferredScale120_ = 0;  // 0 until the compositor says
+
+    std::array<std::unique_ptr<WaylandShmBuffer>, 2> buffers_;
+    std::vector<std::unique_ptr<WaylandShmBuffer>> retired_;  // of an old size, until a new one is shown
+    QRegion uncommitted_;  // device pixels changed since the last commit
+    QPoint position_{-1, -1};
+    QSize destination_;
+    bool geometryUncommitted_ = false;
+
+    wl_callback* frameCallback_ = nullptr;
+    QElapsedTimer frameAsked_;
+    bool frameDone_ = false;
+    bool seen_ = true;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QRegion>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+
+struct wl_buffer;
+struct wl_shm;
+
+/// One picture of the client area in shared memory, in the surface's own pixel layout: 32-bit
+/// words of 8-bit red, green and blue (XRGB8888, QImage::Format_RGB32 on a little-endian
+/// machine). The compositor may read it from the commit that shows it until it releases it;
+/// only then is it written again.
+class WaylandShmBuffer {
+public:
+    /// Null where the memory or the buffer cannot be had.
+    static std::unique_ptr<WaylandShmBuffer> Create(wl_shm* shm, QSize size);
+    ~WaylandShmBuffer();
+    WaylandShmBuffer(const WaylandShmBuffer&) = delete;
+    WaylandShmBuffer& operator=(const WaylandShmBuffer&) = delete;
+
+    wl_buffer* Buffer() const { return buffer_; }
+    QSize Size() const { return size_; }
+    std::uint32_t* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.width()); }
+
+    /// Whether the compositor may still read it.
+    bool Busy() const { return busy_; }
+    void SetBusy() { busy_ = true; }
+
+    /// Device pixels that changed since this buffer was last brought up to date.
+    QRegion& Stale() { return stale_; }
+
+private:
+    WaylandShmBuffer() = default;
+    static void Released(void* data, wl_buffer* buffer);
+
+    wl_buffer* buffer_ = nullptr;
+    std::uint32_t* pixels_ = nullptr;
+    std::size_t bytes_ = 0;
+    QSize size_;
+    bool busy_ = false;
+    QRegion stale_;
+};
