@@ -18,6 +18,8 @@ RUN_PACKAGES += pkg-config libwayland-dev wayland-protocols qt6-base-private-dev
 # checkers of the desktop entry, the metainfo and the Debian package.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox valgrind weston qt6-wayland \
 	desktop-file-utils appstream dpkg-dev file lintian
+# A headless Sway, which stops frame callbacks to a window nobody sees, and grim to grab it.
+TEST_PACKAGES += sway grim
 
 # Only for the README's pictures and the benchmarks.
 IMAGE_PACKAGES := imagemagick gifsicle

@@ -13,7 +13,9 @@ std::unique_ptr<ScenePresenter> PresenterFor(SceneView& view, DeviceFrame& frame
 {
     if (X11ScenePresenter::Supported())
         return std::make_unique<X11ScenePresenter>(view, frame);
-    if (qEnvironmentVariableIntValue("TUVRALIN_WAYLAND_DIRECT"))
+    // TUVRALIN_WAYLAND_DIRECT=0 keeps Qt's backing store on Wayland too, should a compositor
+    // mishandle the subsurface.
+    if (qEnvironmentVariable("TUVRALIN_WAYLAND_DIRECT") != QLatin1String("0"))
         if (auto wayland = WaylandScenePresenter::Create(view, frame, [&view](bool seen) { emit view.seenChanged(seen); }))
             return wayland;
     return std::make_unique<QtScenePresenter>(view, frame);

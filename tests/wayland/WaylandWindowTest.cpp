@@ -1,6 +1,7 @@
 // The program on a Wayland-only desktop: with WAYLAND_DISPLAY set and no DISPLAY it must come up
 // as a native Wayland client (Qt's wayland platform plugin loaded, not xcb through XWayland), open
-// its window titled Тувралин, draw the scene, keep animating, and end with status 0 on SIGTERM.
+// its window titled Тувралин, draw the scene, keep animating, and end with status 0 on SIGTERM;
+// on its own subsurface and through Qt's backing store alike (TUVRALIN_WAYLAND_DIRECT=0).
 //
 // The compositor is a private headless Weston with the pixman renderer, started with --debug so
 // that its own tools may look in: weston-debug's scene-graph stream names each window's title,
@@ -70,7 +71,8 @@ QString Maps(qint64 pid)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-class WaylandWindowTest : public ::testing::Test {
+// Whether the client area goes to its own subsurface (the default) or through Qt's backing store.
+class WaylandWindowTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
@@ -81,6 +83,9 @@ protected:
             environment.remove(QString::fromLatin1(name));
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), weston.Socket());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), weston.RuntimeDir());
+        environment.remove(QStringLiteral("TUVRALIN_WAYLAND_DIRECT"));
+        if (!GetParam())
+            environment.insert(QStringLiteral("TUVRALIN_WAYLAND_DIRECT"), QStringLiteral("0"));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(TUVRALIN), {});
@@ -115,7 +120,7 @@ protected:
     QElapsedTimer running;
 };
 
-TEST_F(WaylandWindowTest, RunsNativelyDrawsTheSceneAnimatesAndEndsOnSigterm)
+TEST_P(WaylandWindowTest, RunsNativelyDrawsTheSceneAnimatesAndEndsOnSigterm)
 {
     const std::optional<ToplevelView> window = WaitForWindow(10000);
     ASSERT_TRUE(window) << "no window of the program was mapped\n" << weston.Log().toStdString();
@@ -169,5 +174,9 @@ TEST_F(WaylandWindowTest, RunsNativelyDrawsTheSceneAnimatesAndEndsOnSigterm)
 
     EXPECT_TRUE(weston.Stop()) << "the compositor ends by itself after SIGTERM";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, WaylandWindowTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "OwnSubsurface" : "QtBackingStore");
+});
 
 } // namespace

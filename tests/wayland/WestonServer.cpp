@@ -33,7 +33,7 @@ QString ReadFile(const QString& path)
 
 } // namespace
 
-WestonServer::WestonServer() : runtime_(QDir::tempPath() + QStringLiteral("/tuvralin-weston-XXXXXX"))
+WestonServer::WestonServer(int scale) : runtime_(QDir::tempPath() + QStringLiteral("/tuvralin-weston-XXXXXX"))
 {
     if (!runtime_.isValid()) {
         failure_ = QStringLiteral("cannot make a runtime folder: ") + runtime_.errorString();
@@ -66,7 +66,7 @@ WestonServer::WestonServer() : runtime_(QDir::tempPath() + QStringLiteral("/tuvr
                     QStringLiteral("--width=1280"), QStringLiteral("--height=1024"),
                     QStringLiteral("--socket=") + socket_, QStringLiteral("--config=") + config.fileName(),
                     QStringLiteral("--log=") + runtime_.filePath(QStringLiteral("weston.log")),
-                    QStringLiteral("--idle-time=0"), QStringLiteral("--debug")});
+                    QStringLiteral("--idle-time=0"), QStringLiteral("--debug"), QStringLiteral("--scale=%1").arg(scale)});
     if (!process_.waitForStarted(5000)) {
         failure_ = QStringLiteral("cannot start weston (is the weston package installed?): ") + process_.errorString();
         return;

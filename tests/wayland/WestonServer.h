@@ -10,7 +10,8 @@
 // needs no session, works as root and runs beside other tests. Ended with the test.
 class WestonServer {
 public:
-    WestonServer();
+    /// `scale`: the output's integer scale, as on a high-density screen.
+    explicit WestonServer(int scale = 1);
     ~WestonServer();
     WestonServer(const WestonServer&) = delete;
     WestonServer& operator=(const WestonServer&) = delete;
