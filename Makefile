@@ -7,7 +7,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
 # What building and running the program needs, and no more: `make run` installs only these.
-RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
+RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev fonts-dejavu-core
 # A session with Wayland alone gets a Wayland window, whose Qt plugin is a package of its own.
 RUN_PACKAGES += $(if $(and $(WAYLAND_DISPLAY),$(if $(DISPLAY),,yes)),qt6-wayland)
 

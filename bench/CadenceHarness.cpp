@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     TickStamps ticks(start, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
     timer.installEventFilter(&ticks);
     if (bare) {
-        form.Timer1().stop();
+        form.Pacer().Stop();
         bareTimer.start();
     } else {
         form.show();
