@@ -7,13 +7,14 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
 # What building and running the program needs, and no more: `make run` installs only these.
-RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev fonts-dejavu-core
+RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev fonts-dejavu-core
 # A session with Wayland alone gets a Wayland window, whose Qt plugin is a package of its own.
 RUN_PACKAGES += $(if $(and $(WAYLAND_DISPLAY),$(if $(DISPLAY),,yes)),qt6-wayland)
 
-# What the tests add: GoogleTest, a private X server and window manager, a headless Weston, the
-# checkers of the desktop entry, the metainfo and the Debian package.
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox valgrind weston qt6-wayland \
+# What the tests add: GoogleTest, a private X server, window manager, compositing manager and
+# session bus, a headless Weston, the checkers of the desktop entry, the metainfo and the Debian
+# package.
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xcompmgr dbus-daemon valgrind weston qt6-wayland \
 	desktop-file-utils appstream dpkg-dev file lintian
 
 # Only for the README's pictures and the benchmarks.

@@ -1,6 +1,7 @@
 #include "X11ScenePresenter.h"
 
 #include "DeviceFrame.h"
+#include "X11CompositingWatch.h"
 #include "X11SharedMemoryRing.h"
 
 #include <QGuiApplication>
@@ -81,6 +82,7 @@ X11ScenePresenter::X11ScenePresenter(QWidget& view, DeviceFrame& frame)
 
 X11ScenePresenter::~X11ScenePresenter()
 {
+    compositing_.reset();
     Release();
     if (connection_) {
         xcb_free_gc(connection_, putGc_);
@@ -115,6 +117,7 @@ bool X11ScenePresenter::Connect()
     // Kept to a size that a request's length field and one frame's rows comfortably hold.
     const std::uint64_t largest = std::uint64_t{xcb_get_maximum_request_length(connection_)} * 4;
     rowsPerRequestBytes_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(largest, MaxRequestBytes) - PutImageHeader);
+    compositing_ = std::make_unique<X11CompositingWatch>(connection_, window_);
     return true;
 }
 
@@ -169,7 +172,7 @@ void X11ScenePresenter::Present(const QRegion& area, bool surfaceChanged)
         // The back pixmap holds the whole frame already.
         device = frame_.ToDevice(area);
     }
-    CopyToWindow(device);
+    CopyToWindow(compositing_->Active() ? QRegion(frame_.Rect()) : device);
     if (ring_)
         ring_->EndOfBatch();
     xcb_flush(connection_);

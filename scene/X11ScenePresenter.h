@@ -10,6 +10,7 @@
 
 class DeviceFrame;
 class QWidget;
+class X11CompositingWatch;
 class X11SharedMemoryRing;
 struct xcb_connection_t;
 
@@ -20,7 +21,10 @@ struct xcb_connection_t;
 /// The server keeps the whole frame in a pixmap of the client area's size. A change is composed
 /// there first, then reaches the window in one copy, so that nothing ever shows half of one tick
 /// and half of the next: not the screen, a compositor or a screenshot. The pixmap is also the
-/// window's background, so an area the desktop uncovers shows the last frame at once. Pixels go
+/// window's background, so an area the desktop uncovers shows the last frame at once. Under a
+/// compositing manager every copy is of the whole frame: a compositor repaints only what it was
+/// told changed, from what the window holds when it gets to it, which may be the next tick
+/// already; told the whole window, it always shows one whole tick. Pixels go
 /// into the pixmap through memory shared with the server where it offers that, else as image
 /// requests (a remote display).
 ///
@@ -64,5 +68,6 @@ private:
     QSize backSize_;
     std::uint32_t rowsPerRequestBytes_ = 0;
     std::unique_ptr<X11SharedMemoryRing> ring_;
+    std::unique_ptr<X11CompositingWatch> compositing_;
     std::vector<std::uint32_t> rows_;  // a rectangle's rows, packed for one request
 };
