@@ -7,16 +7,17 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
 # What building and running the program needs, and no more: `make run` installs only these.
-RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
+RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev fonts-dejavu-core
 # A session with Wayland alone gets a Wayland window, whose Qt plugin is a package of its own.
 RUN_PACKAGES += $(if $(and $(WAYLAND_DISPLAY),$(if $(DISPLAY),,yes)),qt6-wayland)
 # The Wayland path: its protocol code is generated at build time, and Qt hands out its surfaces
 # through the platform native interface of its private headers.
 RUN_PACKAGES += pkg-config libwayland-dev wayland-protocols qt6-base-private-dev
 
-# What the tests add: GoogleTest, a private X server and window manager, a headless Weston, the
-# checkers of the desktop entry, the metainfo and the Debian package.
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox valgrind weston qt6-wayland \
+# What the tests add: GoogleTest, a private X server, window manager, compositing manager and
+# session bus, a headless Weston, the checkers of the desktop entry, the metainfo and the Debian
+# package.
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xcompmgr dbus-daemon valgrind weston qt6-wayland \
 	desktop-file-utils appstream dpkg-dev file lintian
 # A headless Sway, which stops frame callbacks to a window nobody sees, and grim to grab it.
 TEST_PACKAGES += sway grim

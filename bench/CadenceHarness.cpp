@@ -1,5 +1,6 @@
-// The real window and its Timer1 on a real display for a fixed span: how many ticks arrive
-// and how evenly. Prints one JSON object with the count and the intervals' median, p99 and max.
+// The real window and its Timer1 on a real display for a fixed span: how many ticks the cartoon
+// advances (late timer events run the ticks that fell due meanwhile) and how evenly the events
+// come. Prints one JSON object with the ticks, the events, and the intervals' median, p99 and max.
 //
 // usage: bench-cadence [--seconds S] [--warmup S] [--stamps FILE] [--bare]
 //   --stamps writes each tick's time in ms from the first, one a line, to find stalls.
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -28,13 +30,16 @@ using Clock = std::chrono::steady_clock;
 // intervals show the timer's own regularity and not how long each tick took.
 class TickStamps final : public QObject {
 public:
-    TickStamps(Clock::time_point start, Clock::duration span)
+    TickStamps(Clock::time_point start, Clock::duration span, std::function<std::uint64_t()> ticksRun)
         : start_(start)
         , end_(start + span)
+        , ticksRun_(std::move(ticksRun))
     {
     }
 
     std::vector<Clock::time_point> stamps;
+    std::uint64_t ticksAtStart = 0;  // ticks run before the first event of the span
+    std::uint64_t ticksAtEnd = 0;    // ... and before the first event after it
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -42,16 +47,21 @@ protected:
         if (event->type() != QEvent::Timer)
             return false;
         const auto now = Clock::now();
-        if (now >= end_)
+        if (now >= end_) {
+            ticksAtEnd = ticksRun_();
             QCoreApplication::quit();
-        else if (now >= start_)
+        } else if (now >= start_) {
+            if (stamps.empty())
+                ticksAtStart = ticksRun_();
             stamps.push_back(now);
+        }
         return false;
     }
 
 private:
     Clock::time_point start_;
     Clock::time_point end_;
+    std::function<std::uint64_t()> ticksRun_;
 };
 
 double Quantile(std::vector<double> sorted, double q)
@@ -91,7 +101,6 @@ int main(int argc, char** argv)
     QTimer bareTimer;
     bareTimer.setTimerType(form.Timer1().timerType());
     bareTimer.setInterval(form.Timer1().interval());
-    QObject::connect(&bareTimer, &QTimer::timeout, [] {});
     QTimer& timer = bare ? bareTimer : form.Timer1();
     bool failed = false;
     QObject::connect(&form, &Form1::tickFailed, [&failed](const QString&) {
@@ -100,10 +109,14 @@ int main(int argc, char** argv)
     });
 
     const auto start = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(warmup));
-    TickStamps ticks(start, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+    // The bare timer runs no ticks: each of its events counts as one.
+    std::uint64_t bareEvents = 0;
+    QObject::connect(&bareTimer, &QTimer::timeout, [&bareEvents] { ++bareEvents; });
+    TickStamps ticks(start, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+                     [&] { return bare ? bareEvents : form.Pacer().TicksRun(); });
     timer.installEventFilter(&ticks);
     if (bare) {
-        form.Timer1().stop();
+        form.Pacer().Stop();
         bareTimer.start();
     } else {
         form.show();
@@ -126,9 +139,10 @@ int main(int argc, char** argv)
     for (std::size_t i = 1; i < ticks.stamps.size(); ++i)
         intervals.push_back(std::chrono::duration<double, std::milli>(ticks.stamps[i] - ticks.stamps[i - 1]).count());
     std::sort(intervals.begin(), intervals.end());
-    std::printf("{\"seconds\": %g, \"ticks\": %zu, \"interval_ms\": {\"median\": %.3f, \"p99\": %.3f, "
-                "\"max\": %.3f, \"min\": %.3f}, \"platform\": \"%s\", \"bare\": %s}\n",
-                seconds, ticks.stamps.size(), Quantile(intervals, 0.5), Quantile(intervals, 0.99), intervals.back(),
+    std::printf("{\"seconds\": %g, \"ticks\": %llu, \"events\": %zu, \"interval_ms\": {\"median\": %.3f, "
+                "\"p99\": %.3f, \"max\": %.3f, \"min\": %.3f}, \"platform\": \"%s\", \"bare\": %s}\n",
+                seconds, static_cast<unsigned long long>(ticks.ticksAtEnd - ticks.ticksAtStart), ticks.stamps.size(),
+                Quantile(intervals, 0.5), Quantile(intervals, 0.99), intervals.back(),
                 intervals.front(), qPrintable(QGuiApplication::platformName()), bare ? "true" : "false");
     return 0;
 }

@@ -52,7 +52,7 @@ protected:
 std::unique_ptr<Form1> ShownWindow()
 {
     auto form = std::make_unique<Form1>(EmbeddedPictures());
-    form->Timer1().stop();  // ticks are driven by the benchmark
+    form->Pacer().Stop();  // ticks are driven by the benchmark
     form->show();
     QCoreApplication::processEvents();
     // Past the first cycle, which is longer, so that every block is a whole later cycle.

@@ -1,6 +1,8 @@
 #include "Form1.h"
 
 #include "SceneView.h"
+#include "ScreenSaverWatch.h"
+#include "X11VisibilityWatch.h"
 
 #include <QExposeEvent>
 #include <QGuiApplication>
@@ -34,6 +36,7 @@ QRect MovedInside(QRect outer, const QRect& available)
 Form1::Form1(ScenePictures pictures, QWidget* parent)
     : QMainWindow(parent)
     , scene_(std::move(pictures))
+    , pacer_([this](std::uint64_t ticks) { return RunTicks(ticks); })
 {
     // A fixed-size window: a maximise button would do nothing, so none is offered.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -54,31 +57,11 @@ Form1::Form1(ScenePictures pictures, QWidget* parent)
     connect(windowHandle(), &QWindow::screenChanged, this, &Form1::AlignClientToDevicePixels);
     if (QWindow* client = view_->windowHandle())
         client->installEventFilter(this);
-    // On Wayland the compositor's frame callbacks say it, where no expose does.
-    connect(view_, &SceneView::seenChanged, this, [this](bool seen) {
-        if (!seen) {
-            PauseWhileUnseen();
-            return;
-        }
-        ResumeWhenSeen();
-        // The compositor kept the last frame: only what a catch-up changed is shown.
-        view_->Show(scene_.Repaint());
-    });
     PlaceOnScreen();
+    WatchWhetherSeen();
 
     Load();
-
-    timer1_.setTimerType(Qt::PreciseTimer);
-    timer1_.setInterval(TickInterval);
-    connect(&timer1_, &QTimer::timeout, this, &Form1::RunTick);
-    timer1_.start();
-
-    resumeOnBeat_.setSingleShot(true);
-    resumeOnBeat_.setTimerType(Qt::PreciseTimer);
-    connect(&resumeOnBeat_, &QTimer::timeout, this, [this] {
-        timer1_.start();
-        RunTick();
-    });
+    pacer_.Start();
 }
 
 void Form1::Load() { animation_.StartUp(); }
@@ -106,28 +89,39 @@ void Form1::AlignClientToDevicePixels()
     setBaseSize(size());
 }
 
-template <typename Step>
-bool Form1::Advance(Step step)
+void Form1::RunTick() { RunTicks(1); }
+
+bool Form1::RunTicks(std::uint64_t ticks)
 {
     QString failure;
     try {
-        step();
+        if (ticks == 1)
+            animation_.Tick();
+        else
+            animation_.CatchUp(ticks);
+        view_->Show(scene_.Repaint());
         return true;
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
         failure = QStringLiteral("unknown error");
     }
-    timer1_.stop();
-    resumeOnBeat_.stop();
+    pacer_.Stop();
     emit tickFailed(failure);
     return false;
 }
 
-void Form1::RunTick()
+void Form1::WatchWhetherSeen()
 {
-    if (Advance([this] { animation_.Tick(); }))
-        view_->Show(scene_.Repaint());
+    auto* visibility = new X11VisibilityWatch(*windowHandle(), this);
+    connect(visibility, &X11VisibilityWatch::obscuredChanged, this,
+            [this](bool obscured) { pacer_.SetUnseen(TickPacer::Unseen::Obscured, obscured); });
+    auto* screenSaver = new ScreenSaverWatch(this);
+    connect(screenSaver, &ScreenSaverWatch::activeChanged, this,
+            [this](bool active) { pacer_.SetUnseen(TickPacer::Unseen::ScreenSaver, active); });
+    // On Wayland the compositor's frame callbacks say it, where no expose does.
+    connect(view_, &SceneView::seenChanged, this,
+            [this](bool seen) { pacer_.SetUnseen(TickPacer::Unseen::NoFrameCallbacks, !seen); });
 }
 
 void Form1::PlaceOnScreen()
@@ -154,9 +148,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Expose) {
         const auto* window = static_cast<QWindow*>(watched);
         if (window == windowHandle() && !window->isExposed()) {
-            PauseWhileUnseen();
+            pacer_.SetUnseen(TickPacer::Unseen::Unmapped, true);
         } else if (window->isExposed()) {
-            ResumeWhenSeen();
+            pacer_.SetUnseen(TickPacer::Unseen::Unmapped, false);
             if (!placedInFrame_ && window == windowHandle()) {
                 // The window manager's frame is known from the first expose on.
                 placedInFrame_ = true;
@@ -179,33 +173,5 @@ void Form1::DesktopRepaint(const QWindow* window, const QRegion& exposed)
     const QRegion inside = area & view_->rect();
     if (!inside.isEmpty())
         scene_.RepaintArea(inside);
-    // Also whatever a catch-up just before changed, wherever the expose lies.
     view_->Show(scene_.Repaint());
-}
-
-void Form1::PauseWhileUnseen()
-{
-    if (pausedWhileUnseen_ || !(timer1_.isActive() || resumeOnBeat_.isActive()))
-        return;
-    nextTickWhenPaused_ = resumeOnBeat_.isActive() ? resumeOnBeat_.remainingTime() : timer1_.remainingTime();
-    timer1_.stop();
-    resumeOnBeat_.stop();
-    unseenFor_.start();
-    pausedWhileUnseen_ = true;
-}
-
-void Form1::ResumeWhenSeen()
-{
-    if (!pausedWhileUnseen_)
-        return;
-    pausedWhileUnseen_ = false;
-    // The ticks that fell due while unseen, the first of them when the pause came, then one
-    // every TickInterval; and the time to the next, so that the beat goes on where it was.
-    const qint64 since = unseenFor_.elapsed() - std::max<qint64>(nextTickWhenPaused_, 0);
-    const qint64 due = since < 0 ? 0 : since / TickInterval + 1;
-    const qint64 untilNext = since < 0 ? -since : TickInterval - since % TickInterval;
-    // The caught-up scene is shown by the desktop repaint of the expose that ended the pause.
-    if (due > 0 && !Advance([this, due] { animation_.CatchUp(static_cast<std::uint64_t>(due)); }))
-        return;
-    resumeOnBeat_.start(static_cast<int>(untilNext));
 }

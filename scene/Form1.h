@@ -2,10 +2,9 @@
 
 #include "Animation.h"
 #include "Scene.h"
+#include "TickPacer.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
-#include <QTimer>
 
 #include <cstdint>
 
@@ -13,25 +12,26 @@ class SceneView;
 
 /// The cartoon's window: the scene, the timer that drives it and the animation it runs.
 ///
-/// While the window cannot be seen (minimised, unmapped) nothing ticks at all; when it shows
-/// again, the animation first catches up with the ticks that fell due meanwhile, as counted by
-/// the window's monotonic clock, so what is seen is what continuous ticking would show.
+/// While the window cannot be seen (minimised, wholly covered, behind the screen saver) nothing
+/// ticks at all; when it shows again, the animation first catches up with the ticks that fell
+/// due meanwhile, so what is seen is what continuous ticking would show.
 class Form1 final : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int TickInterval = 30;  // ms
+    static constexpr int TickInterval = TickPacer::TickInterval;  // ms
 
     explicit Form1(ScenePictures pictures, QWidget* parent = nullptr);
 
-    /// One timer event: the tick entry, then the repaint of what changed.
+    /// One tick entry, then the repaint of what changed.
     void RunTick();
 
     Scene& SceneElements() { return scene_; }
     tuvralin::Animation& SceneAnimation() { return animation_; }
-    QTimer& Timer1() { return timer1_; }
+    QTimer& Timer1() { return pacer_.Timer1(); }
+    TickPacer& Pacer() { return pacer_; }
     SceneView* ClientArea() const { return view_; }
     /// Whether ticking is stopped because the window cannot be seen.
-    bool PausedWhileUnseen() const { return pausedWhileUnseen_; }
+    bool PausedWhileUnseen() const { return pacer_.Paused(); }
 
 signals:
     /// A tick raised an error that nothing in the animation handles; the timer has stopped.
@@ -44,20 +44,15 @@ private:
     void Load();
     void PlaceOnScreen();
     void AlignClientToDevicePixels();
+    void WatchWhetherSeen();
     void DesktopRepaint(const QWindow* window, const QRegion& exposed);
-    void PauseWhileUnseen();
-    void ResumeWhenSeen();
-    template <typename Step>
-    bool Advance(Step step);
+    /// Runs `ticks` ticks (whole cycles counted, not run) and shows the result.
+    bool RunTicks(std::uint64_t ticks);
 
     Scene scene_;
     tuvralin::Animation animation_{scene_};
     SceneView* view_ = nullptr;
-    QTimer timer1_;
+    TickPacer pacer_;
 
-    bool placedInFrame_ = false;     // placed again once the window manager's frame was known
-    bool pausedWhileUnseen_ = false;
-    QElapsedTimer unseenFor_;
-    qint64 nextTickWhenPaused_ = 0;  // ms from the pause to the tick that was due next
-    QTimer resumeOnBeat_;            // first tick after a pause, on the beat of the ticks missed
+    bool placedInFrame_ = false;  // placed again once the window manager's frame was known
 };

@@ -189,7 +189,9 @@ void WaylandScenePresenter::Prepare()
 
 void WaylandScenePresenter::Show(const QRegion& area)
 {
-    Pump();
+    // Releases that came meanwhile; whether the window is seen is told only from Pump(), outside
+    // the tick, so that no pause begins in the middle of one.
+    globals_->DispatchPending();
     const bool attached = Attach();
     UpdateGeometry();
     const QRegion device = frame_.Update(area);
@@ -197,12 +199,8 @@ void WaylandScenePresenter::Show(const QRegion& area)
         if (buffer)
             buffer->Stale() += device;
     uncommitted_ += device;
-    if (!attached)
-        return;
-    // Shown while frame callbacks still fail to come: the window is still unseen.
-    if (!seen_ && seenChanged_)
-        seenChanged_(false);
-    Commit();
+    if (attached)
+        Commit();
 }
 
 void WaylandScenePresenter::Paint(const QRegion&)

@@ -58,7 +58,8 @@ private:
     void Detach();
     /// Device pixel ratio, position and size on the parent surface, as they are now.
     void UpdateGeometry();
-    /// Runs the queue's events, then acts on them: the window seen or unseen, a deferred commit.
+    /// Whenever the main thread wakes: runs the queue's events, then acts on them (the window
+    /// seen or unseen, a commit put off for want of a released buffer).
     void Pump();
     /// Commits the frame in a released buffer, if there is one.
     void Commit();

@@ -1,6 +1,8 @@
 #include "X11ScenePresenter.h"
 
 #include "DeviceFrame.h"
+#include "X11CompositingWatch.h"
+#include "X11SharedMemoryRing.h"
 
 #include <QGuiApplication>
 #include <QSysInfo>
@@ -80,8 +82,20 @@ X11ScenePresenter::X11ScenePresenter(QWidget& view, DeviceFrame& frame)
 
 X11ScenePresenter::~X11ScenePresenter()
 {
-    if (connection_ && gc_)
-        xcb_free_gc(connection_, gc_);
+    compositing_.reset();
+    Release();
+    if (connection_) {
+        xcb_free_gc(connection_, putGc_);
+        xcb_free_gc(connection_, copyGc_);
+    }
+}
+
+void X11ScenePresenter::Release()
+{
+    ring_.reset();
+    if (connection_ && back_)
+        xcb_free_pixmap(connection_, back_);
+    back_ = 0;
 }
 
 bool X11ScenePresenter::Connect()
@@ -93,13 +107,17 @@ bool X11ScenePresenter::Connect()
         return false;
     connection_ = connection;
     window_ = static_cast<std::uint32_t>(view_.winId());
-    gc_ = xcb_generate_id(connection_);
+    // No exposure events for copies: nothing is ever copied from a window.
     const std::uint32_t noExposures = 0;
-    xcb_create_gc(connection_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    putGc_ = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, putGc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    copyGc_ = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, copyGc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     // The largest request the server takes, in bytes; BIG-REQUESTS is used where it is offered.
     // Kept to a size that a request's length field and one frame's rows comfortably hold.
     const std::uint64_t largest = std::uint64_t{xcb_get_maximum_request_length(connection_)} * 4;
     rowsPerRequestBytes_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(largest, MaxRequestBytes) - PutImageHeader);
+    compositing_ = std::make_unique<X11CompositingWatch>(connection_, window_);
     return true;
 }
 
@@ -108,25 +126,28 @@ void X11ScenePresenter::Prepare()
     if (!Connect())
         return;
     frame_.SetRatio(view_.devicePixelRatioF());
-    if (!shownBefore_)
-        ShowFirstFrameOnMap();
-    shownBefore_ = true;
-}
-
-void X11ScenePresenter::ShowFirstFrameOnMap()
-{
     // The server fills a window with its background the moment it is mapped, before any paint
     // of ours can arrive: with the frame as background, the first thing seen is the scene.
+    if (MakeBackPixmap())
+        xcb_flush(connection_);
+}
+
+bool X11ScenePresenter::MakeBackPixmap()
+{
     const QSize size = frame_.Size();
-    const std::uint32_t pixmap = xcb_generate_id(connection_);
-    xcb_create_pixmap(connection_, Depth, pixmap, window_, static_cast<std::uint16_t>(size.width()),
+    if (back_ && size == backSize_)
+        return false;
+    Release();
+    back_ = xcb_generate_id(connection_);
+    backSize_ = size;
+    xcb_create_pixmap(connection_, Depth, back_, window_, static_cast<std::uint16_t>(size.width()),
                       static_cast<std::uint16_t>(size.height()));
-    Put(QRegion(frame_.Rect()), pixmap);
-    xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &pixmap);
-    // The window keeps its own reference.
-    xcb_free_pixmap(connection_, pixmap);
-    xcb_flush(connection_);
-    firstFrameBackground_ = true;
+    // Two frames' worth: a whole frame goes out while the one before may still be being read.
+    ring_ = X11SharedMemoryRing::Create(connection_, 2 * static_cast<std::size_t>(size.width()) *
+                                                         static_cast<std::size_t>(size.height()) * 4);
+    Compose(QRegion(frame_.Rect()));
+    xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &back_);
+    return true;
 }
 
 void X11ScenePresenter::Show(const QRegion& area) { Present(area, true); }
@@ -137,51 +158,79 @@ void X11ScenePresenter::Present(const QRegion& area, bool surfaceChanged)
 {
     if (!Connect())
         return;
-    if (frame_.SetRatio(view_.devicePixelRatioF()))
-        Put(QRegion(frame_.Rect()), window_);
-    else
-        Put(surfaceChanged ? frame_.Update(area) : frame_.ToDevice(area), window_);
-    Flush();
+    QRegion device;
+    const bool newRatio = frame_.SetRatio(view_.devicePixelRatioF());
+    if (MakeBackPixmap()) {
+        device = QRegion(frame_.Rect());
+    } else if (newRatio) {
+        device = QRegion(frame_.Rect());
+        Compose(device);
+    } else if (surfaceChanged) {
+        device = frame_.Update(area);
+        Compose(device);
+    } else {
+        // The back pixmap holds the whole frame already.
+        device = frame_.ToDevice(area);
+    }
+    CopyToWindow(compositing_->Active() ? QRegion(frame_.Rect()) : device);
+    if (ring_)
+        ring_->EndOfBatch();
+    xcb_flush(connection_);
 }
 
-void X11ScenePresenter::Put(const QRegion& device, std::uint32_t drawable)
+void X11ScenePresenter::Compose(const QRegion& device)
 {
-    const QImage& image = frame_.Image();
     const QRect bounds = frame_.Rect();
     for (const QRect& wanted : device) {
         const QRect rect = wanted & bounds;
         if (rect.isEmpty())
             continue;
-        const std::uint32_t rowBytes = static_cast<std::uint32_t>(rect.width()) * 4;
-        const int rowsPerRequest = static_cast<int>(std::max<std::uint32_t>(1, rowsPerRequestBytes_ / rowBytes));
-        for (int top = rect.top(); top <= rect.bottom(); top += rowsPerRequest) {
-            const int rows = std::min(rowsPerRequest, rect.bottom() + 1 - top);
-            const std::uint8_t* data = nullptr;
-            if (rect.width() == image.width()) {
-                // Whole rows lie one after another in the image already.
-                data = image.constScanLine(top);
-            } else {
-                rows_.resize(static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(rows));
-                for (int y = 0; y < rows; ++y)
-                    std::memcpy(rows_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width()),
-                                reinterpret_cast<const QRgb*>(image.constScanLine(top + y)) + rect.left(), rowBytes);
-                data = reinterpret_cast<const std::uint8_t*>(rows_.data());
-            }
-            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc_, static_cast<std::uint16_t>(rect.width()),
-                          static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(rect.left()),
-                          static_cast<std::int16_t>(top), 0, Depth, rowBytes * static_cast<std::uint32_t>(rows), data);
-        }
+        if (ring_)
+            ring_->Put(back_, putGc_, Depth, frame_.Image(), rect);
+        else
+            Put(rect);
     }
 }
 
-void X11ScenePresenter::Flush()
+void X11ScenePresenter::Put(const QRect& rect)
 {
-    // Once the window has been seen, exposed areas are left as they are until the current frame
-    // is put there, rather than filled first with the long-gone first frame.
-    if (firstFrameBackground_ && view_.windowHandle() && view_.windowHandle()->isExposed()) {
-        const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
-        xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &none);
-        firstFrameBackground_ = false;
+    const QImage& image = frame_.Image();
+    const std::uint32_t rowBytes = static_cast<std::uint32_t>(rect.width()) * 4;
+    const int rowsPerRequest = static_cast<int>(std::max<std::uint32_t>(1, rowsPerRequestBytes_ / rowBytes));
+    for (int top = rect.top(); top <= rect.bottom(); top += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, rect.bottom() + 1 - top);
+        const std::uint8_t* data = nullptr;
+        if (rect.width() == image.width()) {
+            // Whole rows lie one after another in the image already.
+            data = image.constScanLine(top);
+        } else {
+            rows_.resize(static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(rows));
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(rows_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width()),
+                            reinterpret_cast<const QRgb*>(image.constScanLine(top + y)) + rect.left(), rowBytes);
+            data = reinterpret_cast<const std::uint8_t*>(rows_.data());
+        }
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, back_, putGc_, static_cast<std::uint16_t>(rect.width()),
+                      static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(rect.left()),
+                      static_cast<std::int16_t>(top), 0, Depth, rowBytes * static_cast<std::uint32_t>(rows), data);
     }
-    xcb_flush(connection_);
+}
+
+void X11ScenePresenter::CopyToWindow(const QRegion& device)
+{
+    const QRect bounds = device.boundingRect() & frame_.Rect();
+    if (bounds.isEmpty())
+        return;
+    // The clip carries the area's shape, so that the one copy moves only the pixels that changed.
+    std::vector<xcb_rectangle_t> clip;
+    clip.reserve(static_cast<std::size_t>(device.rectCount()));
+    for (const QRect& rect : device)
+        clip.push_back({static_cast<std::int16_t>(rect.left()), static_cast<std::int16_t>(rect.top()),
+                        static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
+    xcb_set_clip_rectangles(connection_, XCB_CLIP_ORDERING_UNSORTED, copyGc_, 0, 0,
+                            static_cast<std::uint32_t>(clip.size()), clip.data());
+    xcb_copy_area(connection_, back_, window_, copyGc_, static_cast<std::int16_t>(bounds.left()),
+                  static_cast<std::int16_t>(bounds.top()), static_cast<std::int16_t>(bounds.left()),
+                  static_cast<std::int16_t>(bounds.top()), static_cast<std::uint16_t>(bounds.width()),
+                  static_cast<std::uint16_t>(bounds.height()));
 }

@@ -2,16 +2,31 @@
 
 #include "ScenePresenter.h"
 
+#include <QSize>
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DeviceFrame;
 class QWidget;
+class X11CompositingWatch;
+class X11SharedMemoryRing;
 struct xcb_connection_t;
 
-/// The X11 path: the view is a native window of its own, and each change goes to the X server
-/// as image requests on Qt's own connection, bypassing the backing store and its round trip per
-/// paint. No reply is waited for and no thread is added.
+/// The X11 path: the view is a native window of its own, and its pixels go to the X server on
+/// Qt's own connection, bypassing the backing store and its round trip per paint. No reply is
+/// waited for and no thread is added.
+///
+/// The server keeps the whole frame in a pixmap of the client area's size. A change is composed
+/// there first, then reaches the window in one copy, so that nothing ever shows half of one tick
+/// and half of the next: not the screen, a compositor or a screenshot. The pixmap is also the
+/// window's background, so an area the desktop uncovers shows the last frame at once. Under a
+/// compositing manager every copy is of the whole frame: a compositor repaints only what it was
+/// told changed, from what the window holds when it gets to it, which may be the next tick
+/// already; told the whole window, it always shows one whole tick. Pixels go
+/// into the pixmap through memory shared with the server where it offers that, else as image
+/// requests (a remote display).
 ///
 /// Only for a server whose pixels are 32-bit little-endian words of 8-bit red, green and blue,
 /// the surface's own layout; Supported() says whether this one is.
@@ -32,19 +47,27 @@ public:
 
 private:
     bool Connect();
-    /// Puts the device pixels of `area`, brought up to date first if the surface changed there.
+    /// A pixmap of the frame's size holding the whole frame, as the window's background; made
+    /// again when the frame's size changes. Returns whether it was made now.
+    bool MakeBackPixmap();
+    /// Puts the device pixels of `device` into the back pixmap.
+    void Compose(const QRegion& device);
+    void Put(const QRect& rect);
+    /// One request: the back pixmap's `device` area to the window.
+    void CopyToWindow(const QRegion& device);
     void Present(const QRegion& area, bool surfaceChanged);
-    void Put(const QRegion& device, std::uint32_t drawable);
-    void ShowFirstFrameOnMap();
-    void Flush();
+    void Release();
 
     QWidget& view_;
     DeviceFrame& frame_;
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t window_ = 0;
-    std::uint32_t gc_ = 0;
+    std::uint32_t putGc_ = 0;
+    std::uint32_t copyGc_ = 0;  // clipped to each copy's area
+    std::uint32_t back_ = 0;
+    QSize backSize_;
     std::uint32_t rowsPerRequestBytes_ = 0;
-    bool shownBefore_ = false;
-    bool firstFrameBackground_ = false;  // the window's background is still the first frame
+    std::unique_ptr<X11SharedMemoryRing> ring_;
+    std::unique_ptr<X11CompositingWatch> compositing_;
     std::vector<std::uint32_t> rows_;  // a rectangle's rows, packed for one request
 };

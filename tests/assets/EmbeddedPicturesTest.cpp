@@ -52,7 +52,7 @@ TEST(EmbeddedPicturesTest, EachHolderKeepsItsPicture)
 
 class RealPicturesTest : public ::testing::Test {
 protected:
-    RealPicturesTest() { form.Timer1().stop(); }
+    RealPicturesTest() { form.Pacer().Stop(); }
     void RunTo(int tick)
     {
         while (ticks < tick) {

@@ -40,7 +40,7 @@ TEST(DeviceFrameTest, KeptUpToDateByPartsItEqualsAFreshFrameAtEveryRatio)
 {
     for (const qreal ratio : Ratios) {
         Form1 form(PlaceholderPictures());
-        form.Timer1().stop();
+        form.Pacer().Stop();
         Scene& scene = form.SceneElements();
         DeviceFrame kept(scene);
         kept.SetRatio(ratio);
@@ -90,7 +90,7 @@ TEST(DeviceFrameTest, AreasMapToDevicePixelsWithoutGapsOrOverlaps)
 TEST(HighDpiTest, ViewShowsTheDeviceFrameOneToOne)
 {
     Form1 form(PlaceholderPictures());
-    form.Timer1().stop();
+    form.Pacer().Stop();
     form.show();
     for (int tick = 0; tick < 215; ++tick)  // past the first count, so the label holds text
         form.RunTick();

@@ -128,7 +128,7 @@ private:
 
 class SceneWindowTest : public ::testing::Test {
 protected:
-    SceneWindowTest() { form.Timer1().stop(); }
+    SceneWindowTest() { form.Pacer().Stop(); }
 
     void RunTo(int tick)
     {

@@ -8,14 +8,14 @@
 #include <QThread>
 
 ProgramWindow::ProgramWindow(const Options& options)
-    : xvfb_(options.screen)
+    : xvfb_(options.screen, options.serverOptions)
     , options_(options)
 {
 }
 
 ProgramWindow::~ProgramWindow()
 {
-    for (QProcess* process : {&program_, &windowManager_}) {
+    for (QProcess* process : {&program_, &compositor_, &windowManager_}) {
         if (process->state() != QProcess::NotRunning) {
             process->kill();
             process->waitForFinished(5000);
@@ -35,8 +35,10 @@ bool ProgramWindow::Start()
         return false;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Nothing of the desktop the tests run on reaches the program: not its display, scale or
+    // session bus (whose screen saver would pause it).
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
-                             "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"})
+                             "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING", "DBUS_SESSION_BUS_ADDRESS"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("DISPLAY"), xvfb_.Display());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
@@ -57,6 +59,27 @@ bool ProgramWindow::Start()
             QThread::msleep(20);
     }
 
+    if (options_.compositor) {
+        compositor_.setProcessEnvironment(environment);
+        compositor_.setStandardOutputFile(QProcess::nullDevice());
+        compositor_.setStandardErrorFile(QProcess::nullDevice());
+        compositor_.start(QStringLiteral("xcompmgr"), {});
+        if (!compositor_.waitForStarted(5000)) {
+            failure_ = QStringLiteral("xcompmgr did not start");
+            return false;
+        }
+        // A compositing manager takes the screen's _NET_WM_CM_S0 selection once it composites.
+        QElapsedTimer waited;
+        waited.start();
+        while (!probe_->HasSelectionOwner("_NET_WM_CM_S0") && waited.elapsed() < 10000)
+            QThread::msleep(20);
+        if (!probe_->HasSelectionOwner("_NET_WM_CM_S0")) {
+            failure_ = QStringLiteral("xcompmgr did not take the compositing selection");
+            return false;
+        }
+    }
+    if (!options_.sessionBus.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), options_.sessionBus);
     if (!options_.scale.isEmpty())
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), options_.scale);
     program_.setProcessEnvironment(environment);

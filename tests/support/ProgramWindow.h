@@ -19,6 +19,9 @@ public:
         QString screen = QStringLiteral("1280x1024x24");  // Xvfb's WIDTHxHEIGHTxDEPTH
         QString scale;                                   // QT_SCALE_FACTOR, none when empty
         bool windowManager = false;                      // openbox around the window
+        bool compositor = false;                         // xcompmgr composites the screen
+        QStringList serverOptions;                       // more options for Xvfb
+        QString sessionBus;                              // DBUS_SESSION_BUS_ADDRESS; none when empty
         QStringList arguments;
     };
 
@@ -52,6 +55,7 @@ private:
     QTemporaryDir runtime_;
     std::unique_ptr<X11Probe> probe_;
     QProcess windowManager_;
+    QProcess compositor_;
     QProcess program_;
     Options options_;
     std::uint32_t window_ = 0;

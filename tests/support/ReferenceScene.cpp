@@ -15,7 +15,7 @@ ReferenceScene::~ReferenceScene() = default;
 void ReferenceScene::Restart(long ticks)
 {
     form_ = std::make_unique<Form1>(EmbeddedPictures());
-    form_->Timer1().stop();
+    form_->Pacer().Stop();
     for (ticks_ = 0; ticks_ < ticks; ++ticks_)
         form_->RunTick();
 }

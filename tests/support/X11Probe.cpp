@@ -190,6 +190,13 @@ QImage X11Probe::Grab(const QRect& area)
     return view.copy();
 }
 
+bool X11Probe::HasSelectionOwner(const char* name)
+{
+    Reply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, Atom(name)), nullptr));
+    return reply && reply->owner != XCB_NONE;
+}
+
 void X11Probe::RequestClose(std::uint32_t window)
 {
     xcb_client_message_event_t event{};

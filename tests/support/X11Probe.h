@@ -33,6 +33,8 @@ public:
     std::uint32_t Frame(std::uint32_t window);
     /// The window's child windows, bottom to top.
     std::vector<std::uint32_t> Children(std::uint32_t window);
+    /// Whether some client owns the selection `name`.
+    bool HasSelectionOwner(const char* name);
     /// The screen's size in pixels.
     QSize ScreenSize();
     /// A property of 8-bit items (STRING ...), as it is stored.

@@ -2,12 +2,14 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // A private Xvfb server for one test: started on a free display number, ended with the test.
 class XvfbServer {
 public:
-    /// `screen` as Xvfb takes it: WIDTHxHEIGHTxDEPTH.
-    explicit XvfbServer(const QString& screen = QStringLiteral("1280x1024x24"));
+    /// `screen` as Xvfb takes it: WIDTHxHEIGHTxDEPTH; `options` go to Xvfb as well, such as
+    /// `-extension MIT-SHM` for a server without shared memory.
+    explicit XvfbServer(const QString& screen = QStringLiteral("1280x1024x24"), const QStringList& options = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     EndPlatformStart();
 
     Form1 form(EmbeddedPictures());
-    form.Timer1().stop();  // ticks are driven here, one after another
+    form.Pacer().Stop();  // ticks are driven here, one after another
     std::optional<QString> failure;
     QObject::connect(&form, &Form1::tickFailed, &form, [&failure](const QString& message) { failure = message; });
     form.show();
