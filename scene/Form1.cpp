@@ -95,11 +95,17 @@ bool Form1::RunTicks(std::uint64_t ticks)
 {
     QString failure;
     try {
-        if (ticks == 1)
-            animation_.Tick();
-        else
-            animation_.CatchUp(ticks);
-        view_->Show(scene_.Repaint());
+        // What the window shows after a tick depends only on that tick and the one before: each
+        // tick draws every shape again, and its repaint clears the walker's old and new areas.
+        // So after the ticks that fell due, with the last two repainted each after its own,
+        // the window shows exactly what one tick per event would have shown.
+        QRegion changed;
+        if (ticks > 1) {
+            animation_.CatchUp(ticks - 1);
+            changed = scene_.Repaint();
+        }
+        animation_.Tick();
+        view_->Show(changed + scene_.Repaint());
         return true;
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());

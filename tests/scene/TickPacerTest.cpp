@@ -58,18 +58,23 @@ TEST_F(TickPacerTest, EventsOnTheBeatRunOneTickEach)
     EXPECT_EQ(form.SceneAnimation().State(), Expected(5));
 }
 
-TEST_F(TickPacerTest, ALateEventRunsTheTicksThatFellDueAndShowsTheLast)
+// What a repaint clears of the shapes depends on where the walker was a tick before; had the
+// ticks of a late event been repainted once at their end, the ground behind the walking man
+// would show a gap where no tick leaves one.
+TEST_F(TickPacerTest, ALateEventRunsTheTicksThatFellDueAndShowsWhatTickingShows)
 {
-    EventAfter(30);
-    EventAfter(127);  // the machine stalled: ticks 2 to 5 fell due meanwhile
-    EXPECT_EQ(form.Pacer().TicksRun(), 5u);
-    EXPECT_EQ(form.SceneAnimation().State(), Expected(5));
-    // The walker's first picture came at tick 11; by 400 ms it is on the surface, where it is.
-    EventAfter(243);
-    EXPECT_EQ(form.SceneAnimation().State(), Expected(13));
-    EXPECT_EQ(form.SceneElements().Surface().pixelColor(form.SceneElements().Image4Area().center()),
-              form.SceneElements().Image4Picture()->pixelColor(form.SceneElements().Image4Area().center() -
-                                                               form.SceneElements().Image4Area().topLeft()));
+    for (int event = 0; event < 20; ++event)
+        EventAfter(30);
+    EventAfter(127);  // the machine stalled mid-walk: ticks 21 to 24 fell due meanwhile
+    EXPECT_EQ(form.Pacer().TicksRun(), 24u);
+    EXPECT_EQ(form.SceneAnimation().State(), Expected(24));
+
+    Form1 reference(PlaceholderPictures());
+    reference.Pacer().Stop();
+    for (int tick = 0; tick < 24; ++tick)
+        reference.RunTick();
+    EXPECT_TRUE(form.SceneElements().Surface() == reference.SceneElements().Surface())
+        << "the window shows a picture that no tick repainted after its own leaves";
 }
 
 TEST_F(TickPacerTest, AStallOfHoursCountsWholeCyclesQuickly)

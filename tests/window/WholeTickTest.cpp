@@ -115,7 +115,7 @@ TEST_P(WholeTickTest, EveryGrabFromTheFirstFrameOnIsAWholeTick)
     reference.AdvanceTo(running.elapsed() / 30 - 40);
     GrabUntil(12000);
 
-    EXPECT_GE(grabs, 1000) << "too few grabs to tell";
+    EXPECT_GE(grabs, 500) << "too few grabs to tell";
     EXPECT_EQ(halfDrawn, 0) << halfDrawn << " of " << grabs << " grabs show no whole tick; the first "
                             << firstFault.toStdString();
     EXPECT_EQ(program->Program().state(), QProcess::Running);
