@@ -32,7 +32,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 # Configured for the tests: test targets on, warnings as errors.
 TEST_CACHE_FLAGS := -DBUILD_TESTING=ON -DTUVRALIN_WERROR=ON
 
-.PHONY: all deps configure-tests build build-sanitize run test package bench soak readme-images clean
+.PHONY: all deps configure-tests build build-sanitize run test test-kwin package bench soak readme-images clean
 
 all: build
 
@@ -95,6 +95,12 @@ build-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
 test: build build-sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The Wayland client area under KWin at a fractional scale. KWin brings some 140 packages, so
+# make test leaves it out (the test skips itself without it); this installs it and runs the test.
+test-kwin: build
+	@$(MAKE) --no-print-directory deps PACKAGES="kwin-wayland dbus"
+	cd $(BUILD_DIR) && ctest --output-on-failure -R KWin
 
 # The Debian package, its Depends computed from the program by dpkg-shlibdeps.
 package: build

@@ -55,6 +55,7 @@ Form1::Form1(ScenePictures pictures, QWidget* parent)
     windowHandle()->installEventFilter(this);
     AlignClientToDevicePixels();
     connect(windowHandle(), &QWindow::screenChanged, this, &Form1::AlignClientToDevicePixels);
+    connect(view_, &SceneView::deviceRatioChanged, this, &Form1::AlignClientToDevicePixels);
     if (QWindow* client = view_->windowHandle())
         client->installEventFilter(this);
     PlaceOnScreen();
@@ -72,7 +73,7 @@ void Form1::AlignClientToDevicePixels()
     // its own. Where the client area's top falls inside a device pixel, the window's last device
     // row lies below the client area and nothing ever paints it. With a menu bar whose height is
     // a whole number of device pixels, the client area starts and ends on device pixels.
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = view_->DeviceRatio();
     const int natural = menuBar()->sizeHint().height();
     int chosen = natural;
     for (int height = natural; height <= natural + MenuBarGrowth; ++height) {

@@ -2,8 +2,10 @@
 
 #include <QRegion>
 
+#include <optional>
+
 /// How the client area's pixels reach the screen: through Qt's backing store on any platform,
-/// or straight to the X server. The view holds one and hands it every change; areas are in
+/// or straight to the X server or the Wayland compositor. The view holds one and hands it every change; areas are in
 /// scene pixels, which the presenter turns into device pixels through the view's DeviceFrame.
 class ScenePresenter {
 public:
@@ -17,4 +19,7 @@ public:
     virtual void Paint(const QRegion& area) = 0;
     /// Whether Qt's painting is left out; the view then offers Qt no paint engine.
     virtual bool PaintsOnScreen() const = 0;
+    /// The device pixel ratio it draws at where that is not Qt's (a Wayland compositor's
+    /// preferred fractional scale, which Qt does not take).
+    virtual std::optional<qreal> OwnRatio() const { return std::nullopt; }
 };

@@ -16,7 +16,8 @@ std::unique_ptr<ScenePresenter> PresenterFor(SceneView& view, DeviceFrame& frame
     // TUVRALIN_WAYLAND_DIRECT=0 keeps Qt's backing store on Wayland too, should a compositor
     // mishandle the subsurface.
     if (qEnvironmentVariable("TUVRALIN_WAYLAND_DIRECT") != QLatin1String("0"))
-        if (auto wayland = WaylandScenePresenter::Create(view, frame, [&view](bool seen) { emit view.seenChanged(seen); }))
+        if (auto wayland = WaylandScenePresenter::Create(view, frame, [&view](bool seen) { emit view.seenChanged(seen); },
+                                                         [&view] { emit view.deviceRatioChanged(); }))
             return wayland;
     return std::make_unique<QtScenePresenter>(view, frame);
 }

@@ -21,6 +21,9 @@ public:
     void Show(const QRegion& area);
     /// Whether the pixels go straight to the display server rather than through Qt's backing store.
     bool PresentsDirectly() const { return presenter_->PaintsOnScreen(); }
+    /// Device pixels per logical pixel of the client area as shown: Qt's ratio, or the
+    /// compositor's preferred fractional scale where the presenter takes it.
+    qreal DeviceRatio() const { return presenter_->OwnRatio().value_or(devicePixelRatioF()); }
     const DeviceFrame& Frame() const { return frame_; }
 
     QPaintEngine* paintEngine() const override;
@@ -29,6 +32,8 @@ signals:
     /// Where the display server says so apart from expose events (Wayland frame callbacks): the
     /// client area can no longer be seen, or can be again.
     void seenChanged(bool seen);
+    /// DeviceRatio() changed, not with the screen.
+    void deviceRatioChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -45,7 +45,8 @@ wl_display* QtDisplay()
 
 } // namespace
 
-std::unique_ptr<WaylandScenePresenter> WaylandScenePresenter::Create(QWidget& view, DeviceFrame& frame, SeenChanged seenChanged)
+std::unique_ptr<WaylandScenePresenter> WaylandScenePresenter::Create(QWidget& view, DeviceFrame& frame, SeenChanged seenChanged,
+                                                                    RatioChanged ratioChanged)
 {
     // The buffers are XRGB8888, little-endian words: the surface's own layout only on such a machine.
     if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
@@ -54,14 +55,15 @@ std::unique_ptr<WaylandScenePresenter> WaylandScenePresenter::Create(QWidget& vi
     if (!globals)
         return nullptr;
     return std::unique_ptr<WaylandScenePresenter>(
-        new WaylandScenePresenter(view, frame, std::move(seenChanged), std::move(globals)));
+        new WaylandScenePresenter(view, frame, std::move(seenChanged), std::move(ratioChanged), std::move(globals)));
 }
 
 WaylandScenePresenter::WaylandScenePresenter(QWidget& view, DeviceFrame& frame, SeenChanged seenChanged,
-                                             std::unique_ptr<WaylandGlobals> globals)
+                                             RatioChanged ratioChanged, std::unique_ptr<WaylandGlobals> globals)
     : view_(view)
     , frame_(frame)
     , seenChanged_(std::move(seenChanged))
+    , ratioChanged_(std::move(ratioChanged))
     , globals_(std::move(globals))
 {
     // Qt's top-level surface under the subsurface is never seen: nothing is painted there.
@@ -138,18 +140,34 @@ void WaylandScenePresenter::Detach()
     parent_ = nullptr;
 }
 
-void WaylandScenePresenter::UpdateGeometry()
+qreal WaylandScenePresenter::ToSurface() const
 {
-    QWindow* top = view_.window()->windowHandle();
-    const QPlatformWindow* platform = top ? top->handle() : nullptr;
     // Qt's device pixel ratio is its scale factor (QT_SCALE_FACTOR ...) times the surface's
     // integer buffer scale; surface coordinates are logical ones times the scale factor alone.
-    const qreal qtRatio = view_.devicePixelRatioF();
+    const QWindow* top = view_.window()->windowHandle();
+    const QPlatformWindow* platform = top ? top->handle() : nullptr;
     const qreal bufferScale = platform ? std::max<qreal>(platform->devicePixelRatio(), 1) : 1;
-    const qreal toSurface = qtRatio / bufferScale;
-    const qreal ratio = preferredScale120_ ? toSurface * preferredScale120_ / 120 : qtRatio;
+    return view_.devicePixelRatioF() / bufferScale;
+}
 
-    if (frame_.SetRatio(ratio) || !buffers_[0] || buffers_[0]->Size() != frame_.Size()) {
+qreal WaylandScenePresenter::Ratio() const
+{
+    return preferredScale120_ ? ToSurface() * preferredScale120_ / 120 : view_.devicePixelRatioF();
+}
+
+std::optional<qreal> WaylandScenePresenter::OwnRatio() const
+{
+    if (!preferredScale120_)
+        return std::nullopt;
+    return Ratio();
+}
+
+void WaylandScenePresenter::UpdateGeometry()
+{
+    const QWindow* top = view_.window()->windowHandle();
+    const QPlatformWindow* platform = top ? top->handle() : nullptr;
+    const qreal toSurface = ToSurface();
+    if (frame_.SetRatio(Ratio()) || !buffers_[0] || buffers_[0]->Size() != frame_.Size()) {
         // The old buffers may be on the screen until the first commit of a new one.
         for (auto& buffer : buffers_) {
             if (buffer)
@@ -165,8 +183,11 @@ void WaylandScenePresenter::UpdateGeometry()
     const QMargins margins = platform ? platform->frameMargins() : QMargins();
     const QPoint position(qRound(inWindow.x() * toSurface) + margins.left(), qRound(inWindow.y() * toSurface) + margins.top());
     if (position != position_) {
-        // Takes effect with Qt's next commit of the top level, as its own content moves.
+        // Takes effect with Qt's next commit of the top level: at first its first frame; later
+        // (the menu bar grown to end on a device pixel) one that a repaint brings about.
         wl_subsurface_set_position(subsurface_, position.x(), position.y());
+        if (position_ != QPoint(-1, -1))
+            view_.update();
         position_ = position;
     }
     const QSize destination(qRound(view_.width() * toSurface), qRound(view_.height() * toSurface));
@@ -212,6 +233,11 @@ void WaylandScenePresenter::Paint(const QRegion&)
 void WaylandScenePresenter::Pump()
 {
     globals_->DispatchPending();
+    if (preferredScaleChanged_) {
+        preferredScaleChanged_ = false;
+        if (ratioChanged_)
+            ratioChanged_();
+    }
     if (frameDone_) {
         frameDone_ = false;
         if (!seen_) {
@@ -278,5 +304,7 @@ void WaylandScenePresenter::FrameDone(void* data, wl_callback* callback, unsigne
 
 void WaylandScenePresenter::PreferredScale(void* data, wp_fractional_scale_v1*, unsigned scale120)
 {
-    static_cast<WaylandScenePresenter*>(data)->preferredScale120_ = scale120;
+    auto* self = static_cast<WaylandScenePresenter*>(data);
+    self->preferredScaleChanged_ = self->preferredScaleChanged_ || scale120 != self->preferredScale120_;
+    self->preferredScale120_ = scale120;
 }

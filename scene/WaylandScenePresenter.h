@@ -38,10 +38,12 @@ struct wp_viewport;
 class WaylandScenePresenter final : public ScenePresenter {
 public:
     using SeenChanged = std::function<void(bool seen)>;
+    using RatioChanged = std::function<void()>;
 
     /// The path for an application on Wayland whose compositor offers subsurfaces, shared memory
     /// and viewports, on a little-endian machine; otherwise null.
-    static std::unique_ptr<WaylandScenePresenter> Create(QWidget& view, DeviceFrame& frame, SeenChanged seenChanged);
+    static std::unique_ptr<WaylandScenePresenter> Create(QWidget& view, DeviceFrame& frame, SeenChanged seenChanged,
+                                                         RatioChanged ratioChanged);
     ~WaylandScenePresenter() override;
     WaylandScenePresenter(const WaylandScenePresenter&) = delete;
     WaylandScenePresenter& operator=(const WaylandScenePresenter&) = delete;
@@ -50,9 +52,15 @@ public:
     void Show(const QRegion& area) override;
     void Paint(const QRegion& area) override;
     bool PaintsOnScreen() const override { return true; }
+    std::optional<qreal> OwnRatio() const override;
 
 private:
-    WaylandScenePresenter(QWidget& view, DeviceFrame& frame, SeenChanged seenChanged, std::unique_ptr<WaylandGlobals> globals);
+    WaylandScenePresenter(QWidget& view, DeviceFrame& frame, SeenChanged seenChanged, RatioChanged ratioChanged,
+                          std::unique_ptr<WaylandGlobals> globals);
+    /// Qt's device pixel ratio over the surface's buffer scale: logical to surface coordinates.
+    qreal ToSurface() const;
+    /// The ratio the frame is drawn at.
+    qreal Ratio() const;
     /// Puts the subsurface on Qt's current top-level surface; false while there is none.
     bool Attach();
     void Detach();
@@ -70,6 +78,7 @@ private:
     QWidget& view_;
     DeviceFrame& frame_;
     SeenChanged seenChanged_;
+    RatioChanged ratioChanged_;
     std::unique_ptr<WaylandGlobals> globals_;
     QMetaObject::Connection awake_;
 
@@ -79,6 +88,7 @@ private:
     wp_viewport* viewport_ = nullptr;
     wp_fractional_scale_v1* fractionalScale_ = nullptr;
     unsigned preferredScale120_ = 0;  // 0 until the compositor says
+    bool preferredScaleChanged_ = false;
 
     std::array<std::unique_ptr<WaylandShmBuffer>, 2> buffers_;
     std::vector<std::unique_ptr<WaylandShmBuffer>> retired_;  // of an old size, until a new one is shown
