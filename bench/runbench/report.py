@@ -53,9 +53,12 @@ def table(results):
     figure("live: own CPU / gifview's own", ratios["own_to_gifview_own"], "", "≤ 0.8",
            lambda m: m <= 0.8, digits=2)
     programs = live_["programs"]
-    figure("live: wake-ups per s, visible", programs["tuvralin"]["wakeups_per_second"], "", "≤ 36",
-           lambda m: m <= 36)
-    figure("live: xcb floor's wake-ups per s", programs["xcb_floor"]["wakeups_per_second"])
+    # A wake-up is a time a thread slept and was woken; being pushed off the core by another
+    # process is not one, and on a shared machine that count follows the load instead.
+    figure("live: wake-ups per s, visible (slept)", programs["tuvralin"]["voluntary_wakeups_per_second"], "",
+           "≤ 36", lambda m: m <= 36)
+    figure("live: xcb floor's wake-ups per s (slept)", programs["xcb_floor"]["voluntary_wakeups_per_second"])
+    figure("live: visible, all context switches per s", programs["tuvralin"]["wakeups_per_second"])
     hidden = live_["hidden"]
     figure("live: window hidden, wake-ups per s", hidden["wakeups_per_second"], "", "0",
            lambda m: m == 0)
