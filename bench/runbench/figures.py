@@ -1,0 +1,42 @@
+"""Figures from repeated runs: their spread, Google Benchmark's runs, and ratios."""
+
+import json
+import statistics
+
+from .processes import BenchError, run
+
+CYCLE_TICKS = 201
+
+
+def spread(values):
+    values = list(values)
+    return {"median": statistics.median(values), "min": min(values), "max": max(values), "runs": values}
+
+
+def google_benchmark(program, name, counter, repetitions, min_time, env):
+    out = run([program, f"--benchmark_filter=^{name}(/|$)", f"--benchmark_repetitions={repetitions}",
+               f"--benchmark_min_time={min_time}", "--benchmark_format=json"],
+              program.name, timeout=120, env=env)
+    try:
+        runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
+    except (ValueError, KeyError):
+        runs = []
+    if not runs:
+        raise BenchError(f"{program.name} ran no {name}")
+    figures = {"cpu": spread(b[counter] for b in runs)}
+    # The wall clock per tick as well: on a loaded machine it also holds the waits for a core.
+    figures["wall"] = spread(b["real_time"] * time_unit(b["time_unit"]) / CYCLE_TICKS for b in runs)
+    for extra in ("paints_per_tick", "painted_rects_per_tick", "painted_pixels_per_tick"):
+        if extra in runs[0]:
+            figures[extra] = runs[0][extra]
+    return figures
+
+
+def time_unit(unit):
+    return {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[unit]
+
+
+def ratio(a, b, what):
+    if b <= 0:
+        raise BenchError(f"{what} used no CPU at all: it is not running as it should")
+    return a / b
