@@ -25,6 +25,8 @@ TEST_PACKAGES += sway grim
 # Only for the README's pictures and the benchmarks.
 IMAGE_PACKAGES := imagemagick gifsicle
 BENCH_PACKAGES := $(IMAGE_PACKAGES) libbenchmark-dev python3 linux-perf strace
+# The Wayland rows: the program under a headless Weston and through its Xwayland.
+BENCH_PACKAGES += weston qt6-wayland xwayland
 BENCH_DIR ?= build-bench
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)

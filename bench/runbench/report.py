@@ -2,6 +2,7 @@
 programs side by side."""
 
 from .live import LIVE
+from . import wayland
 from .wholeticks import SETUPS
 
 
@@ -108,7 +109,10 @@ def table(results):
         if grabs.get("first_half_drawn"):
             main_table += (f"\nwhole ticks, {label}: the first grab that shows no whole tick came "
                            f"{grabs['first_half_drawn']} ({grabs['first_half_drawn_image']})")
-    return main_table + "\n\n" + live_table(live_, hidden)
+    text = main_table + "\n\n" + live_table(live_, hidden)
+    if "wayland" in results:
+        text += "\n\n" + wayland.report(results["wayland"])
+    return text
 
 
 def live_table(live_, hidden):
