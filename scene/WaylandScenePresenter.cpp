@@ -1,7 +1,6 @@
 #include "WaylandScenePresenter.h"
 
 #include "DeviceFrame.h"
-#include "Scene.h"
 #include "WaylandGlobals.h"
 #include "WaylandShmBuffer.h"
 
@@ -19,13 +18,12 @@
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
 
-// Frame callbacks answered no sooner than this: the compositor does not show the window. Long
-// enough for a busy compositor's slowest repaint, short enough that little is drawn in vain.
+// A frame callback still unanswered after this long: the compositor does not show the window.
+// Long enough for a busy compositor's slowest repaint, short enough that little is drawn in vain.
 constexpr qint64 UnseenAfterMs = 250;
 // A frame callback is asked for at most this often. Every event the compositor sends wakes Qt's
 // two reader threads and then the main thread; one a tick (the buffer release) is unavoidable.
@@ -127,6 +125,7 @@ void WaylandScenePresenter::Detach()
     if (fractionalScale_)
         wp_fractional_scale_v1_destroy(fractionalScale_);
     fractionalScale_ = nullptr;
+    preferredScaleChanged_ = preferredScaleChanged_ || preferredScale120_ != 0;
     preferredScale120_ = 0;
     if (viewport_)
         wp_viewport_destroy(viewport_);
@@ -138,6 +137,10 @@ void WaylandScenePresenter::Detach()
         wl_surface_destroy(surface_);
     surface_ = nullptr;
     parent_ = nullptr;
+    // Whatever the compositor held of them went with the surface; the next one gets new buffers
+    // rather than waiting for releases that need not come.
+    for (auto& buffer : buffers_)
+        buffer.reset();
 }
 
 qreal WaylandScenePresenter::ToSurface() const
