@@ -216,7 +216,8 @@ void WaylandScenePresenter::Show(const QRegion& area)
     // Releases that came meanwhile; whether the window is seen is told only from Pump(), outside
     // the tick, so that no pause begins in the middle of one.
     globals_->DispatchPending();
-    const bool attached = Attach();
+    // Qt makes its surface anew only when the window is shown again, and Prepare() sees that.
+    const bool attached = surface_ || Attach();
     UpdateGeometry();
     const QRegion device = frame_.Update(area);
     for (auto& buffer : buffers_)

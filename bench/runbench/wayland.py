@@ -237,3 +237,41 @@ def report(result):
                f"helper clients and Xwayland; CPU in % of one core, median (min – max)")
     return head + "\n\n" + caption + "\n" + rows_table(
         setup_rows, ("tuvralin", "own CPU", "server CPU", "total", "wake-ups per s", "of which it slept"))
+
+
+def profile_wayland(programs, temp, runtime, seconds, warmup):
+    """The program on a headless Weston on both Wayland paths: its system calls (strace -c) and
+    the wake-ups of each of its threads over the same kind of span."""
+    from .profile import perf_profile, strace_counts
+
+    for name in ("own_subsurface", "qt_backing_store"):
+        weston, weston_runtime, _ = start_weston(temp, f"profile-{name}", xwayland=False)
+        env = {key: value for key, value in os.environ.items()
+               if key not in ("DISPLAY", "QT_QPA_PLATFORM", "TUVRALIN_WAYLAND_DIRECT")}
+        env.update(WAYLAND_DISPLAY="bench", XDG_RUNTIME_DIR=str(weston_runtime))
+        if name == "qt_backing_store":
+            env["TUVRALIN_WAYLAND_DIRECT"] = "0"
+        log = temp / f"tuvralin-profile-{name}.log"
+        try:
+            with open(log, "w") as errors:
+                process = start([str(programs["tuvralin"])], env=env, stdout=subprocess.DEVNULL, stderr=errors)
+            try:
+                time.sleep(warmup)
+                if process.poll() is not None:
+                    raise BenchError(f"tuvralin ended under Weston before it was profiled: {last_line(log)}")
+                if name == "own_subsurface":
+                    print(perf_profile(process.pid, temp, seconds).replace("perf: tuvralin",
+                                                                           "perf: tuvralin on Weston", 1))
+                    print()
+                first = thread_wakeups(process.pid)
+                time.sleep(seconds)
+                last = thread_wakeups(process.pid)
+                print(f"wake-ups per second of each thread on Weston, {name} (context switches over {seconds} s):")
+                for thread, count in sorted(last.items(), key=lambda kv: kv[0]):
+                    print(f"  {(count - first.get(thread, 0)) / seconds:8.1f}  {thread}")
+                print(strace_counts(f"tuvralin on Weston, {name}", process.pid, temp, seconds))
+                print()
+            finally:
+                end(process)
+        finally:
+            end(weston)
