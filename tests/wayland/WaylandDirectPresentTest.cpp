@@ -1,6 +1,6 @@
 // On Wayland the client area is a subsurface of Qt's top-level surface, showing the program's own
 // shared-memory buffers. It must never cost a pixel, nor show a picture that mixes two ticks, at
-// the output's scale 1 or 2: whenever the compositor composites, the client area holds exactly the
+// the output's scale 1 or 2, nor at Qt's own fractional scale factors: whenever the compositor composites, the client area holds exactly the
 // frame after some tick, as the real scene ticked in the test gives it, and later grabs show later
 // ticks. And it must be light: one commit per tick at most, damaging only what changed, with
 // about one event from the compositor a commit (each wakes Qt's two reader threads and then the
@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -52,30 +53,50 @@ std::optional<QRect> SubsurfaceOf(const QString& sceneGraph, qint64 pid)
     return std::nullopt;
 }
 
-std::optional<QRect> WaitForSubsurface(WestonServer& weston, WaylandProgram& program, int milliseconds)
+// `size`: the client area's in the compositor's coordinates.
+std::optional<QRect> WaitForSubsurface(WestonServer& weston, WaylandProgram& program, int milliseconds,
+                                       QSize size = ClientSize)
 {
     const QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired() && program.Running()) {
-        if (const auto rect = SubsurfaceOf(weston.SceneGraph(), program.Pid()); rect && rect->size() == ClientSize)
+        if (const auto rect = SubsurfaceOf(weston.SceneGraph(), program.Pid()); rect && rect->size() == size)
             return rect;
         QThread::msleep(100);
     }
     return std::nullopt;
 }
 
-class DirectPresentAtScale : public ::testing::TestWithParam<int> {};
+struct Scale {
+    int output;              // the compositor's integer scale
+    const char* qtFactor;    // QT_SCALE_FACTOR, none when empty
+    qreal Ratio() const { return output * (*qtFactor ? QString::fromLatin1(qtFactor).toDouble() : 1.0); }
+};
+
+void PrintTo(const Scale& scale, std::ostream* out)
+{
+    *out << "output scale " << scale.output << (*scale.qtFactor ? ", QT_SCALE_FACTOR " : "") << scale.qtFactor;
+}
+
+class DirectPresentAtScale : public ::testing::TestWithParam<Scale> {};
 
 TEST_P(DirectPresentAtScale, EveryCompositedPictureIsExactlyOneTicksFrame)
 {
-    const int scale = GetParam();
+    const int scale = GetParam().output;
+    const qreal ratio = GetParam().Ratio();
     WestonServer weston(scale);
     ASSERT_TRUE(weston.Failure().isEmpty()) << weston.Failure().toStdString();
-    WaylandProgram program(weston.Socket(), weston.RuntimeDir());
+    QProcessEnvironment factor;
+    if (*GetParam().qtFactor)
+        factor.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(GetParam().qtFactor));
+    WaylandProgram program(weston.Socket(), weston.RuntimeDir(), factor);
     ASSERT_TRUE(program.Start());
     QElapsedTimer running;
     running.start();
 
-    const std::optional<QRect> client = WaitForSubsurface(weston, program, 10000);
+    // Qt's scale factor makes the window larger in the compositor's own coordinates.
+    const qreal qtFactor = ratio / scale;
+    const QSize size(qRound(ClientSize.width() * qtFactor), qRound(ClientSize.height() * qtFactor));
+    const std::optional<QRect> client = WaitForSubsurface(weston, program, 10000, size);
     ASSERT_TRUE(client) << "no subsurface of the client area's size\n" << weston.SceneGraph().toStdString();
     const QRect device(client->topLeft() * scale, client->size() * scale);
 
@@ -89,10 +110,10 @@ TEST_P(DirectPresentAtScale, EveryCompositedPictureIsExactlyOneTicksFrame)
         ASSERT_TRUE(screen.rect().contains(device)) << "the client area lies on the output";
         const QImage seen = screen.copy(device);
         const long latest = running.elapsed() / 30 + 100;
-        const long tick = reference.Find(seen, scale, latest);
+        const long tick = reference.Find(seen, ratio, latest);
         if (tick < 0) {
-            const ReferenceScene::Difference closest = reference.Closest(seen, scale, latest);
-            seen.save(QStringLiteral("wayland-direct-%1x-shot%2.png").arg(scale).arg(shot));
+            const ReferenceScene::Difference closest = reference.Closest(seen, ratio, latest);
+            seen.save(QStringLiteral("wayland-direct-%1x-shot%2.png").arg(ratio).arg(shot));
             FAIL() << "grab " << shot << " shows no tick's frame up to tick " << latest << "; closest is tick "
                    << closest.tick << " with " << closest.pixels << " pixels off";
         }
@@ -104,8 +125,12 @@ TEST_P(DirectPresentAtScale, EveryCompositedPictureIsExactlyOneTicksFrame)
     ASSERT_TRUE(program.Running());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, DirectPresentAtScale, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return QStringLiteral("Scale%1").arg(info.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Scales, DirectPresentAtScale,
+                         ::testing::Values(Scale{1, ""}, Scale{2, ""}, Scale{1, "1.25"}, Scale{1, "1.5"}, Scale{2, "1.25"}),
+                         [](const ::testing::TestParamInfo<Scale>& info) {
+                             return QStringLiteral("Output%1Qt%2").arg(info.param.output)
+                                 .arg(qRound(info.param.Ratio() / info.param.output * 100)).toStdString();
+                         });
 
 // One line of a client's WAYLAND_DEBUG log: "[ 442516.758]  -> wl_surface@17.commit()" is a
 // request, "[ 442516.901] wl_buffer@24.release()" an event.
