@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QStringList>
 
-XvfbServer::XvfbServer(const QString& screen)
+XvfbServer::XvfbServer(const QString& screen, const QString& authority)
 {
     // Xvfb writes the display number it chose to the descriptor given by -displayfd.
     int fds[2];
@@ -13,9 +14,12 @@ XvfbServer::XvfbServer(const QString& screen)
         return;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     process_.setProgram(QStringLiteral("Xvfb"));
-    process_.setArguments({QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
-                           QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    QStringList arguments = {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
+                             QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp"), QStringLiteral("-noreset")};
+    if (!authority.isEmpty())
+        arguments << QStringLiteral("-auth") << authority;
+    process_.setArguments(arguments);
     // Xvfb reports every display number it finds taken on the way; that is not news.
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(QProcess::nullDevice());

@@ -6,8 +6,9 @@
 // A private Xvfb server for one test: started on a free display number, ended with the test.
 class XvfbServer {
 public:
-    /// `screen` as Xvfb takes it: WIDTHxHEIGHTxDEPTH.
-    explicit XvfbServer(const QString& screen = QStringLiteral("1280x1024x24"));
+    /// `screen` as Xvfb takes it: WIDTHxHEIGHTxDEPTH. With an `authority` file (Xvfb's -auth),
+    /// only clients holding one of its cookies may connect.
+    explicit XvfbServer(const QString& screen = QStringLiteral("1280x1024x24"), const QString& authority = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
