@@ -59,6 +59,16 @@ run: program
 	@echo "Starting $(BUILD_DIR)/app/tuvralin"
 	@$(BUILD_DIR)/app/tuvralin
 
+# Without root and without sudo nothing can be installed: then, as make reads this file, one line
+# names what the goals need and is missing, and the apt-get command for an administrator.
+GOAL_PACKAGES = $(foreach goal,$(or $(MAKECMDGOALS),all),$(if $(filter all program run,$(goal)),$(RUN_PACKAGES),$(if \
+	$(filter package,$(goal)),$(PACKAGE_PACKAGES),$(if $(filter deps,$(goal)),$(PACKAGES),$(if \
+	$(filter clean,$(goal)),,$(TEST_PACKAGES))))))
+CANNOT_INSTALL := $(shell tools/install-missing --cannot-install "$(strip make $(MAKECMDGOALS))" $(GOAL_PACKAGES))
+ifneq ($(CANNOT_INSTALL),)
+$(error $(CANNOT_INSTALL))
+endif
+
 # Configures BUILD_DIR for the tests, again only when it was configured otherwise.
 configure-tests: deps
 	@grep -q '^BUILD_TESTING:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null && \
