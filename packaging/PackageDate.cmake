@@ -13,6 +13,8 @@ endif()
 if(TUVRALIN_GIT AND status EQUAL 0 AND commit_time MATCHES "^[0-9]+$")
     set(ENV{SOURCE_DATE_EPOCH} "${commit_time}")
 else()
+    # Set but empty, it would stop CPack.
+    unset(ENV{SOURCE_DATE_EPOCH})
     message(STATUS "CPack: no git history in ${CPACK_TUVRALIN_SOURCE_DIR} and no SOURCE_DATE_EPOCH: "
                    "the package carries the present time")
 endif()
