@@ -1,13 +1,15 @@
 # Quick start: `make run` opens the cartoon, `make test` runs every test. Both first install,
 # with apt-get, whatever Debian packages they need and are missing, so a fresh Debian 12 machine
-# needs nothing else.
+# needs nothing else. Plain `make` builds the program alone.
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
 # What building and running the program needs, and no more: `make run` installs only these.
-RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev fonts-dejavu-core
+# (libxkbcommon-dev completes Qt's own CMake package, which looks for it at every configure.)
+RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev \
+	libxkbcommon-dev fonts-dejavu-core
 # A session with Wayland alone gets a Wayland window, whose Qt plugin is a package of its own.
 RUN_PACKAGES += $(if $(and $(WAYLAND_DISPLAY),$(if $(DISPLAY),,yes)),qt6-wayland)
 # The Wayland path: its protocol code is generated at build time, and Qt hands out its surfaces
@@ -22,6 +24,9 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xc
 # A headless Sway, which stops frame callbacks to a window nobody sees, and grim to grab it.
 TEST_PACKAGES += sway grim
 
+# What `make package` adds: dpkg-shlibdeps for the Depends, file for CPack to find the programs.
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+
 # Only for the README's pictures and the benchmarks.
 IMAGE_PACKAGES := imagemagick gifsicle
 BENCH_PACKAGES := $(IMAGE_PACKAGES) libbenchmark-dev python3 linux-perf strace
@@ -29,49 +34,49 @@ BENCH_PACKAGES := $(IMAGE_PACKAGES) libbenchmark-dev python3 linux-perf strace
 BENCH_PACKAGES += weston qt6-wayland xwayland
 BENCH_DIR ?= build-bench
 
-SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
-
 # Configured for the tests: test targets on, warnings as errors.
 TEST_CACHE_FLAGS := -DBUILD_TESTING=ON -DTUVRALIN_WERROR=ON
 
-.PHONY: all deps configure-tests build build-sanitize run test test-kwin package bench soak readme-images clean
+.PHONY: all program deps configure-tests build build-sanitize run test test-kwin package bench soak readme-images clean
 
-all: build
+all: program
 
-# Installs whichever of PACKAGES are missing; says nothing when none is, and apt-get's own
-# output only when it fails.
+# Installs whichever of the packages named after it are missing, as root or through sudo; says
+# nothing when none is, the number of packages and apt-get's progress on a terminal, and
+# apt-get's own output only when it fails. Without root or sudo, one line says what is missing.
+INSTALL_MISSING = tools/install-missing "$(strip make $(MAKECMDGOALS))"
 PACKAGES ?= $(TEST_PACKAGES)
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  log=$$(mktemp); \
-	  { $(SUDO) apt-get update -qq && \
-	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; } >$$log 2>&1 || \
-	  { cat $$log >&2; rm -f $$log; echo "make: installing$$missing failed" >&2; exit 1; }; \
-	  rm -f $$log; \
-	fi
+	@$(INSTALL_MISSING) $(PACKAGES)
 
-# The program only, quietly: the display is checked before anything is installed or built (as
-# make reads this file, so that it is one line), and the compiler's output is shown only when the
-# build fails.
+# The program, its manual page and its changelog, quietly: the build's progress on one line on a
+# terminal, the compiler's output only when the build fails (the whole log is build.log in
+# BUILD_DIR). A BUILD_DIR that is not configured yet is configured for the program alone.
+PROGRAM_TARGETS := tuvralin compressed-docs
+program:
+	@$(INSTALL_MISSING) $(RUN_PACKAGES)
+	@JOBS=$(JOBS) tools/build-quietly "$(strip make $(MAKECMDGOALS))" $(BUILD_DIR) $(PROGRAM_TARGETS)
+
+# The program, quietly as above: the display is checked before anything is installed or built (as
+# make reads this file, so that it is one line).
 ifneq ($(filter run,$(MAKECMDGOALS)),)
 ifeq ($(DISPLAY)$(WAYLAND_DISPLAY),)
 $(error make run: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set)
 endif
 endif
-run:
-	@$(MAKE) --no-print-directory deps PACKAGES="$(RUN_PACKAGES)"
-	@mkdir -p $(BUILD_DIR)
-	@echo "Building tuvralin in $(BUILD_DIR)/"
-	@log=$(BUILD_DIR)/make-run.log; \
-	{ [ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=OFF; } >$$log 2>&1 && \
-	MAKEFLAGS=--no-print-directory cmake --build $(BUILD_DIR) --target tuvralin -j $(JOBS) >>$$log 2>&1 || \
-	{ tail -n 40 $$log >&2; echo "make run: the build failed; the whole log is $$log" >&2; exit 1; }
+run: program
 	@echo "Starting $(BUILD_DIR)/app/tuvralin"
 	@$(BUILD_DIR)/app/tuvralin
+
+# Without root and without sudo nothing can be installed: then, as make reads this file, one line
+# names what the goals need and is missing, and the apt-get command for an administrator.
+GOAL_PACKAGES = $(foreach goal,$(or $(MAKECMDGOALS),all),$(if $(filter all program run,$(goal)),$(RUN_PACKAGES),$(if \
+	$(filter package,$(goal)),$(PACKAGE_PACKAGES),$(if $(filter deps,$(goal)),$(PACKAGES),$(if \
+	$(filter clean,$(goal)),,$(TEST_PACKAGES))))))
+CANNOT_INSTALL := $(shell tools/install-missing --cannot-install "$(strip make $(MAKECMDGOALS))" $(GOAL_PACKAGES))
+ifneq ($(CANNOT_INSTALL),)
+$(error $(CANNOT_INSTALL))
+endif
 
 # Configures BUILD_DIR for the tests, again only when it was configured otherwise.
 configure-tests: deps
@@ -101,13 +106,17 @@ test: build build-sanitize
 # The Wayland client area under KWin at a fractional scale. KWin brings some 140 packages, so
 # make test leaves it out (the test skips itself without it); this installs it and runs the test.
 test-kwin: build
-	@$(MAKE) --no-print-directory deps PACKAGES="kwin-wayland dbus"
+	@$(INSTALL_MISSING) kwin-wayland dbus
 	cd $(BUILD_DIR) && ctest --output-on-failure -R KWin
 
-# The Debian package, its Depends computed from the program by dpkg-shlibdeps.
-package: build
-	cd $(BUILD_DIR) && cpack -G DEB
-	@ls $(BUILD_DIR)/tuvralin_*.deb
+# The Debian package, its Depends computed from the program by dpkg-shlibdeps; it needs the
+# program and the packaging tools only. Its files carry SOURCE_DATE_EPOCH, by default the last
+# commit's time, so the same commit gives the same bytes; packed under umask 022, as
+# dpkg-buildpackage does, since CPack gives the archive's members the modes of its own files.
+package:
+	@$(INSTALL_MISSING) $(PACKAGE_PACKAGES)
+	@JOBS=$(JOBS) tools/build-quietly "$(strip make $(MAKECMDGOALS))" $(BUILD_DIR) $(PROGRAM_TARGETS)
+	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
 # Every benchmark from a release build: a table on the terminal, the same as JSON in BENCH_DIR.
 # `bench/run-bench $(BENCH_DIR) --profile` then shows where the live program's time goes.

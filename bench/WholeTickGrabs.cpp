@@ -220,6 +220,8 @@ int main(int argc, char** argv)
         return Fail("no compositing manager took the _NET_WM_CM_S0 selection");
 
     ReferenceScene reference;
+    // The desktop's first expose repaints the whole window without the shapes, whenever it comes.
+    reference.AcceptDesktopRepaints();
     auto program = std::make_unique<Program>(options.program);
     if (!program->Started())
         return Fail("cannot start " + options.program.toStdString());

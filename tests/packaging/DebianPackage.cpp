@@ -4,14 +4,20 @@
 
 #include <QDir>
 
-DebianPackage::DebianPackage()
+#include <sys/stat.h>
+
+DebianPackage::DebianPackage(const Options& options)
 {
     if (!out_.isValid()) {
         error_ = "no temporary folder";
         return;
     }
-    const ProgramResult made = RunProgram(CPACK_COMMAND, {"-G", "DEB", "--config", std::string(BUILD_DIR) + "/CPackConfig.cmake",
-                                                          "-B", out_.path().toStdString()});
+    // cpack inherits the umask; each test is a process of its own, so setting it here is safe.
+    const mode_t before = ::umask(options.umask);
+    const ProgramResult made = RunProgram(CPACK_COMMAND, {"-G", "DEB", "--config", options.buildDir + "/CPackConfig.cmake",
+                                                          "-B", out_.path().toStdString()},
+                                          options.environment);
+    ::umask(before);
     if (made.status != 0) {
         error_ = "cpack failed: " + made.out + made.err;
         return;

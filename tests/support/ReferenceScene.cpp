@@ -33,13 +33,13 @@ QImage ReferenceScene::Frame(qreal ratio) const
     return frame.Image().copy();
 }
 
-bool ReferenceScene::Shows(const QImage& seen, qreal ratio) const
+bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene)
 {
     // A quick look first, at every 8th device pixel outside the counter, straight from the
     // surface by the nearest-neighbour rule: most ticks differ there, and a whole frame per
     // candidate tick would make the search slow.
     const QImage surface =
-        form_->SceneElements().Surface().convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
+        scene.Surface().convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
     const QRect label(Scene::Label1Area().topLeft() * ratio - QPoint(2, 2), Scene::Label1Area().size() * ratio + QSize(4, 4));
     for (int y = 3; y < seen.height(); y += 8)
         for (int x = 3; x < seen.width(); x += 8) {
@@ -50,12 +50,25 @@ bool ReferenceScene::Shows(const QImage& seen, qreal ratio) const
             if ((surface.pixel(sx, sy) & 0xffffffu) != (seen.pixel(x, y) & 0xffffffu))
                 return false;
         }
-    const QImage frame = Frame(ratio);
+    DeviceFrame device(scene);
+    device.SetRatio(ratio);
+    const QImage& frame = device.Image();
     if (frame.size() != seen.size())
         return false;
     // Through the seen picture's format both ways, so that a 16-bit screen compares exactly.
     return frame.convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32) ==
            seen.convertToFormat(QImage::Format_RGB32);
+}
+
+bool ReferenceScene::Shows(const QImage& seen, qreal ratio) const
+{
+    if (Shows(seen, ratio, form_->SceneElements()))
+        return true;
+    if (!desktopRepaints_)
+        return false;
+    Scene repainted = form_->SceneElements();
+    repainted.RepaintArea(QRect(QPoint(0, 0), Scene::ClientSize));
+    return Shows(seen, ratio, repainted);
 }
 
 ReferenceScene::Difference ReferenceScene::Compare(const QImage& seen, qreal ratio) const

@@ -5,6 +5,7 @@
 #include <memory>
 
 class Form1;
+class Scene;
 
 // The real scene with the real pictures, ticked in the test itself on Qt's offscreen platform:
 // after each tick, the pixels the program's window must show. A screen grab taken at any moment
@@ -26,6 +27,11 @@ public:
     /// pixel format), and the scene stays there; -1 and the scene where it was when there is none.
     long Find(const QImage& seen, qreal ratio, long last);
 
+    /// From now on Find() also takes, for each tick, what the window shows after the desktop asked
+    /// for a repaint of all of it (as at its first expose): the tick's elements without the
+    /// shapes, which the next tick draws again.
+    void AcceptDesktopRepaints() { desktopRepaints_ = true; }
+
     /// For a failure message: the tick in [Ticks(), last] whose frame differs from `seen` in the
     /// fewest pixels, how many, and where; the scene stays where it was.
     struct Difference {
@@ -40,7 +46,9 @@ private:
     void Restart(long ticks);
     Difference Compare(const QImage& seen, qreal ratio) const;
     bool Shows(const QImage& seen, qreal ratio) const;
+    static bool Shows(const QImage& seen, qreal ratio, const Scene& scene);
 
     std::unique_ptr<Form1> form_;
     long ticks_ = 0;
+    bool desktopRepaints_ = false;
 };

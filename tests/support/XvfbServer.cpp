@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QStringList>
 
 XvfbServer::XvfbServer(const QString& screen, const QStringList& options)
 {

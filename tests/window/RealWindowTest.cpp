@@ -6,6 +6,7 @@
 #include "X11Probe.h"
 #include "XvfbServer.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <vector>
 
 namespace {
 
@@ -166,26 +169,62 @@ TEST_F(RealWindowTest, SigintAndSigtermEndItCleanly)
     }
 }
 
-// Nothing to show the window on: no display at all, a display that cannot be opened, a platform
-// that does not exist. Each is one line on stderr naming the cause, then status 1: no abort and
-// none of Qt's own lines around it.
+// An Xauthority file of one MIT-MAGIC-COOKIE-1 entry for any host; an X server started with it
+// takes that cookie alone.
+bool WriteAuthority(const QString& path)
+{
+    const auto counted = [](const QByteArray& data) {
+        return QByteArray(1, static_cast<char>(data.size() >> 8)) + QByteArray(1, static_cast<char>(data.size() & 0xff)) + data;
+    };
+    const QByteArray entry = QByteArray("\xff\xff", 2) + counted({}) + counted("0") + counted("MIT-MAGIC-COOKIE-1") +
+                             counted(QByteArray(16, '\x5a'));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(entry) == entry.size();
+}
+
+// Nothing to show the window on: no display at all, a display that cannot be opened or that
+// refuses the program, a Wayland display with no compositor behind it (with a runtime folder and
+// without one), a platform that does not exist. Each is one line on stderr naming the cause,
+// then status 1: no abort, and none of the lines around it that Qt prints or that the libraries
+// under it write themselves (libxcb's "Authorization required", libwayland's complaint about
+// XDG_RUNTIME_DIR): the line carries those instead.
 TEST(NoDisplayTest, SaysWhyInOneLineAndExitsWithStatusOne)
 {
+    QTemporaryDir home;  // no .Xauthority in it
+    QTemporaryDir runtime;
+    ASSERT_TRUE(home.isValid() && runtime.isValid());
+    const QString authority = home.filePath(QStringLiteral("server-authority"));
+    ASSERT_TRUE(WriteAuthority(authority));
+    XvfbServer guarded(QStringLiteral("640x480x24"), {QStringLiteral("-auth"), authority});
+    ASSERT_TRUE(guarded.Running()) << "Xvfb did not start";
+
     struct Case {
-        const char* variable;  // set on top of an environment without any display
-        const char* value;
-        const char* cause;     // what the line must name
+        QString name;
+        QStringList settings;  // "NAME=value", set on top of an environment without any display
+        QStringList named;     // what the line must name, after how it starts
+        const char* start;
     };
-    const Case cases[] = {
-        {nullptr, nullptr, "tuvralin: no display to open"},
-        {"DISPLAY", ":999", "tuvralin: cannot start: "},
-        {"QT_QPA_PLATFORM", "bogus", "tuvralin: cannot start: "},
+    const QString noCompositor = QStringLiteral("WAYLAND_DISPLAY=no-such-compositor");
+    const std::vector<Case> cases = {
+        {QStringLiteral("no display variable"), {}, {}, "tuvralin: no display to open"},
+        {QStringLiteral("DISPLAY=:999"), {QStringLiteral("DISPLAY=:999")}, {QStringLiteral(":999")}, "tuvralin: cannot start: "},
+        {QStringLiteral("a display that wants a cookie"),
+         {QStringLiteral("DISPLAY=") + guarded.Display(), QStringLiteral("HOME=") + home.path()},
+         {guarded.Display(), QStringLiteral("Authorization required")}, "tuvralin: cannot start: "},
+        {QStringLiteral("no compositor"), {noCompositor, QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()},
+         {QStringLiteral("wl_display")}, "tuvralin: cannot start: "},
+        {QStringLiteral("no compositor, no runtime folder"), {noCompositor},
+         {QStringLiteral("wl_display"), QStringLiteral("XDG_RUNTIME_DIR")}, "tuvralin: cannot start: "},
+        {QStringLiteral("QT_QPA_PLATFORM=bogus"), {QStringLiteral("QT_QPA_PLATFORM=bogus")}, {QStringLiteral("bogus")},
+         "tuvralin: cannot start: "},
     };
     for (const Case& c : cases) {
-        const std::string name = c.variable ? std::string(c.variable) + "=" + c.value : "no display variable";
+        const std::string name = c.name.toStdString();
         QProcessEnvironment environment = WithoutDisplays();
-        if (c.variable)
-            environment.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+        for (const char* variable : {"XAUTHORITY", "XDG_RUNTIME_DIR"})
+            environment.remove(QString::fromLatin1(variable));
+        for (const QString& setting : c.settings)
+            environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(TUVRALIN), {});
@@ -194,10 +233,9 @@ TEST(NoDisplayTest, SaysWhyInOneLineAndExitsWithStatusOne)
         EXPECT_EQ(program.exitCode(), 1) << name;
         const QString err = QString::fromUtf8(program.readAllStandardError());
         EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << name << ":\n" << err.toStdString();
-        EXPECT_TRUE(err.startsWith(QString::fromUtf8(c.cause))) << name << ":\n" << err.toStdString();
-        if (c.value) {
-            EXPECT_TRUE(err.contains(QString::fromLatin1(c.value))) << name << ":\n" << err.toStdString();
-        }
+        EXPECT_TRUE(err.startsWith(QString::fromUtf8(c.start))) << name << ":\n" << err.toStdString();
+        for (const QString& named : c.named)
+            EXPECT_TRUE(err.contains(named)) << name << ": names " << named.toStdString() << ":\n" << err.toStdString();
         EXPECT_TRUE(program.readAllStandardOutput().isEmpty()) << name;
     }
 }

@@ -97,6 +97,8 @@ TEST_P(WholeTickTest, EveryGrabFromTheFirstFrameOnIsAWholeTick)
     program = std::make_unique<ProgramWindow>(options);
     ASSERT_TRUE(program->Start()) << program->Failure().toStdString();
     running.start();
+    // The desktop's first expose repaints the whole window without the shapes, whenever it comes.
+    reference.AcceptDesktopRepaints();
     EXPECT_EQ(SharesMemoryWithTheServer(program->Pid()), GetParam().sharedMemory);
 
     // From the map through the walk and the climb into the flight.
