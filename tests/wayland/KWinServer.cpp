@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +54,9 @@ KWinServer::KWinServer(double scale) : runtime_(QDir::tempPath() + QStringLitera
     const QString command = QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\" > '%1' && exec '%2' --virtual --width 1280 "
                                            "--height 1024 --scale %3 --socket %4 --no-lockscreen --no-global-shortcuts")
                                 .arg(busFile, kwin, QString::number(scale), socket_);
+    // A process group of its own: dbus-run-session leaves KWin and the bus running when it is
+    // ended alone, so the whole group is ended with the test.
+    process_.setChildProcessModifier([] { setsid(); });
     process_.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), command});
     if (!process_.waitForStarted(5000)) {
         failure_ = QStringLiteral("cannot start dbus-run-session: ") + process_.errorString();
@@ -79,11 +83,16 @@ KWinServer::~KWinServer()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
-    process_.terminate();
+    const pid_t group = static_cast<pid_t>(process_.processId());
+    ::kill(-group, SIGTERM);
     if (!process_.waitForFinished(5000)) {
-        process_.kill();
+        ::kill(-group, SIGKILL);
         process_.waitForFinished(2000);
     }
+    // KWin and the bus may outlive dbus-run-session by a moment.
+    for (int attempt = 0; attempt < 50 && ::kill(-group, 0) == 0; ++attempt)
+        QThread::msleep(20);
+    ::kill(-group, SIGKILL);
 }
 
 QString KWinServer::Log() const
