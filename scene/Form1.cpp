@@ -33,7 +33,7 @@ QRect MovedInside(QRect outer, const QRect& available)
 
 } // namespace
 
-Form1::Form1(ScenePictures pictures, QWidget* parent)
+Form1::Form1(ScenePictures pictures, ScreenPath path, QWidget* parent)
     : QMainWindow(parent)
     , scene_(std::move(pictures))
     , pacer_([this](std::uint64_t ticks) { return RunTicks(ticks); })
@@ -45,7 +45,7 @@ Form1::Form1(ScenePictures pictures, QWidget* parent)
     // One item with nothing under it; choosing it does nothing.
     menuBar()->addAction(QStringLiteral("Зарбик"));
 
-    view_ = new SceneView(scene_, this);
+    view_ = new SceneView(scene_, path, this);
     setCentralWidget(view_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -2,6 +2,7 @@
 
 #include "Animation.h"
 #include "Scene.h"
+#include "ScreenPath.h"
 #include "TickPacer.h"
 
 #include <QMainWindow>
@@ -20,7 +21,8 @@ class Form1 final : public QMainWindow {
 public:
     static constexpr int TickInterval = TickPacer::TickInterval;  // ms
 
-    explicit Form1(ScenePictures pictures, QWidget* parent = nullptr);
+    /// `path`: how the client area reaches the screen; the program always goes direct.
+    explicit Form1(ScenePictures pictures, ScreenPath path = ScreenPath::Direct, QWidget* parent = nullptr);
 
     /// One tick entry, then the repaint of what changed.
     void RunTick();

@@ -9,25 +9,24 @@
 
 namespace {
 
-std::unique_ptr<ScenePresenter> PresenterFor(SceneView& view, DeviceFrame& frame)
+std::unique_ptr<ScenePresenter> PresenterFor(SceneView& view, DeviceFrame& frame, ScreenPath path)
 {
+    if (path == ScreenPath::BackingStore)
+        return std::make_unique<QtScenePresenter>(view, frame);
     if (X11ScenePresenter::Supported())
         return std::make_unique<X11ScenePresenter>(view, frame);
-    // TUVRALIN_WAYLAND_DIRECT=0 keeps Qt's backing store on Wayland too, should a compositor
-    // mishandle the subsurface.
-    if (qEnvironmentVariable("TUVRALIN_WAYLAND_DIRECT") != QLatin1String("0"))
-        if (auto wayland = WaylandScenePresenter::Create(view, frame, [&view](bool seen) { emit view.seenChanged(seen); },
-                                                         [&view] { emit view.deviceRatioChanged(); }))
-            return wayland;
+    if (auto wayland = WaylandScenePresenter::Create(view, frame, [&view](bool seen) { emit view.seenChanged(seen); },
+                                                     [&view] { emit view.deviceRatioChanged(); }))
+        return wayland;
     return std::make_unique<QtScenePresenter>(view, frame);
 }
 
 } // namespace
 
-SceneView::SceneView(const Scene& scene, QWidget* parent)
+SceneView::SceneView(const Scene& scene, ScreenPath path, QWidget* parent)
     : QWidget(parent)
     , frame_(scene)
-    , presenter_(PresenterFor(*this, frame_))
+    , presenter_(PresenterFor(*this, frame_, path))
 {
     setFixedSize(Scene::ClientSize);
 }

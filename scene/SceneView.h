@@ -2,6 +2,7 @@
 
 #include "DeviceFrame.h"
 #include "ScenePresenter.h"
+#include "ScreenPath.h"
 
 #include <QWidget>
 
@@ -15,7 +16,7 @@ class Scene;
 class SceneView final : public QWidget {
     Q_OBJECT
 public:
-    explicit SceneView(const Scene& scene, QWidget* parent = nullptr);
+    SceneView(const Scene& scene, ScreenPath path, QWidget* parent = nullptr);
 
     /// Shows these pixels of the surface, which have just changed (a tick, a desktop repaint).
     void Show(const QRegion& area);

@@ -119,9 +119,14 @@ def start_weston(temp, name, xwayland):
     return weston, runtime, display
 
 
+def program_for(name):
+    """Qt's backing store is measured with the build of the program that always takes it."""
+    return "tuvralin-backing-store" if name == "qt_backing_store" else "tuvralin"
+
+
 def measure(name, programs, temp, runtime, timing):
     env = {key: value for key, value in os.environ.items()
-           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TUVRALIN_WAYLAND_DIRECT")}
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     if name == "xvfb":
         server, display, authority = start_xvfb(temp / f"xvfb-wayland-{name}.log")
         env.update(display_environment(display, authority, runtime))
@@ -131,13 +136,11 @@ def measure(name, programs, temp, runtime, timing):
             env.update(DISPLAY=display, XDG_RUNTIME_DIR=str(runtime))
         else:
             env.update(WAYLAND_DISPLAY="bench", XDG_RUNTIME_DIR=str(weston_runtime))
-            if name == "qt_backing_store":
-                env["TUVRALIN_WAYLAND_DIRECT"] = "0"
     log = temp / f"tuvralin-{name}.log"
     compositor = Group(server)
     try:
         with open(log, "w") as errors:
-            process = start([str(programs["tuvralin"])], env=env, stdout=subprocess.DEVNULL, stderr=errors)
+            process = start([str(programs[program_for(name)])], env=env, stdout=subprocess.DEVNULL, stderr=errors)
         try:
             # The window comes up and its first frames are drawn; then the span counts.
             time.sleep(timing["warmup"])
@@ -247,14 +250,13 @@ def profile_wayland(programs, temp, runtime, seconds, warmup):
     for name in ("own_subsurface", "qt_backing_store"):
         weston, weston_runtime, _ = start_weston(temp, f"profile-{name}", xwayland=False)
         env = {key: value for key, value in os.environ.items()
-               if key not in ("DISPLAY", "QT_QPA_PLATFORM", "TUVRALIN_WAYLAND_DIRECT")}
+               if key not in ("DISPLAY", "QT_QPA_PLATFORM")}
         env.update(WAYLAND_DISPLAY="bench", XDG_RUNTIME_DIR=str(weston_runtime))
-        if name == "qt_backing_store":
-            env["TUVRALIN_WAYLAND_DIRECT"] = "0"
         log = temp / f"tuvralin-profile-{name}.log"
         try:
             with open(log, "w") as errors:
-                process = start([str(programs["tuvralin"])], env=env, stdout=subprocess.DEVNULL, stderr=errors)
+                process = start([str(programs[program_for(name)])], env=env, stdout=subprocess.DEVNULL,
+                                stderr=errors)
             try:
                 time.sleep(warmup)
                 if process.poll() is not None:

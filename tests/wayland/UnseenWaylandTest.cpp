@@ -27,10 +27,8 @@ TEST_P(UnseenWaylandTest, HiddenItSleepsAndShownItCatchesUpWithTheTime)
 {
     SwayServer sway;
     ASSERT_TRUE(sway.Failure().isEmpty()) << sway.Failure().toStdString();
-    QProcessEnvironment path;
-    if (!GetParam())
-        path.insert(QStringLiteral("TUVRALIN_WAYLAND_DIRECT"), QStringLiteral("0"));
-    WaylandProgram program(sway.Socket(), sway.RuntimeDir(), path);
+    WaylandProgram program(sway.Socket(), sway.RuntimeDir(), {},
+                           GetParam() ? QStringLiteral(TUVRALIN) : QStringLiteral(TUVRALIN_BACKING_STORE));
     ASSERT_TRUE(program.Start());
     QElapsedTimer running;
     running.start();

@@ -16,12 +16,13 @@ QStringList Tasks(qint64 pid)
 
 } // namespace
 
-WaylandProgram::WaylandProgram(const QString& socket, const QString& runtimeDir, const QProcessEnvironment& extra)
+WaylandProgram::WaylandProgram(const QString& socket, const QString& runtimeDir, const QProcessEnvironment& extra,
+                               const QString& program)
+    : program_(program)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                             "QT_WAYLAND_SHELL_INTEGRATION", "QT_WAYLAND_DISABLE_WINDOWDECORATION", "WAYLAND_DEBUG",
-                             "TUVRALIN_WAYLAND_DIRECT"})
+                             "QT_WAYLAND_SHELL_INTEGRATION", "QT_WAYLAND_DISABLE_WINDOWDECORATION", "WAYLAND_DEBUG"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
@@ -44,7 +45,7 @@ bool WaylandProgram::Start(const QString& stderrFile)
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
     else
         process_.setStandardErrorFile(stderrFile);
-    process_.start(QStringLiteral(TUVRALIN), {});
+    process_.start(program_, {});
     return process_.waitForStarted(5000);
 }
 

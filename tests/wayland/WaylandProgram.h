@@ -10,7 +10,9 @@
 class WaylandProgram {
 public:
     /// `socket` and `runtimeDir` are the compositor's; `extra` is added to the environment.
-    WaylandProgram(const QString& socket, const QString& runtimeDir, const QProcessEnvironment& extra = {});
+    /// `program`: the program's path; the backing-store build's path runs Qt's path instead.
+    WaylandProgram(const QString& socket, const QString& runtimeDir, const QProcessEnvironment& extra = {},
+                   const QString& program = QStringLiteral(TUVRALIN));
     ~WaylandProgram();
     WaylandProgram(const WaylandProgram&) = delete;
     WaylandProgram& operator=(const WaylandProgram&) = delete;
@@ -28,4 +30,5 @@ public:
 
 private:
     QProcess process_;
+    QString program_;
 };

@@ -1,7 +1,7 @@
 // The program on a Wayland-only desktop: with WAYLAND_DISPLAY set and no DISPLAY it must come up
 // as a native Wayland client (Qt's wayland platform plugin loaded, not xcb through XWayland), open
 // its window titled Тувралин, draw the scene, keep animating, and end with status 0 on SIGTERM;
-// on its own subsurface and through Qt's backing store alike (TUVRALIN_WAYLAND_DIRECT=0).
+// on its own subsurface and through Qt's backing store alike.
 //
 // The compositor is a private headless Weston with the pixman renderer, started with --debug so
 // that its own tools may look in: weston-debug's scene-graph stream names each window's title,
@@ -83,12 +83,9 @@ protected:
             environment.remove(QString::fromLatin1(name));
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), weston.Socket());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), weston.RuntimeDir());
-        environment.remove(QStringLiteral("TUVRALIN_WAYLAND_DIRECT"));
-        if (!GetParam())
-            environment.insert(QStringLiteral("TUVRALIN_WAYLAND_DIRECT"), QStringLiteral("0"));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(TUVRALIN), {});
+        program.start(GetParam() ? QStringLiteral(TUVRALIN) : QStringLiteral(TUVRALIN_BACKING_STORE), {});
         ASSERT_TRUE(program.waitForStarted(5000));
         running.start();
     }
