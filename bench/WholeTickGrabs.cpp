@@ -263,14 +263,7 @@ int main(int argc, char** argv)
     QString description;
     if (first) {
         const ReferenceScene::Difference closest = Closest(*first);
-        description = QStringLiteral("at %1 ms: the closest tick, %2, differs in %3 px within %4,%5 %6x%7")
-                          .arg(first->at)
-                          .arg(closest.tick)
-                          .arg(closest.pixels)
-                          .arg(closest.bounds.x())
-                          .arg(closest.bounds.y())
-                          .arg(closest.bounds.width())
-                          .arg(closest.bounds.height());
+        description = QStringLiteral("at %1 ms: ").arg(first->at) + closest.Describe();
         if (!options.faultImage.isEmpty() && !SaveFault(options.faultImage, first->seen, closest.frame))
             return Fail("cannot save " + options.faultImage.toStdString());
     }

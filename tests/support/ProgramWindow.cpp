@@ -1,10 +1,9 @@
 #include "ProgramWindow.h"
 
+#include "ProcessWakeUps.h"
 #include "Scene.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
 ProgramWindow::ProgramWindow(const Options& options)
@@ -113,17 +112,4 @@ QRect ProgramWindow::ClientArea(qreal ratio)
             qRound(logical.height() * ratio)};
 }
 
-long ProgramWindow::ContextSwitches() const
-{
-    long total = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(program_.processId());
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.contains("ctxt_switches:"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
-    }
-    return total;
-}
+long ProgramWindow::ContextSwitches() const { return ContextSwitchesOf(program_.processId()); }

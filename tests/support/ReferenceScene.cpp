@@ -71,6 +71,17 @@ bool ReferenceScene::Shows(const QImage& seen, qreal ratio) const
     return Shows(seen, ratio, repainted);
 }
 
+QString ReferenceScene::Difference::Describe() const
+{
+    return QStringLiteral("the closest tick, %1, differs in %2 px within %3,%4 %5x%6")
+        .arg(tick)
+        .arg(pixels)
+        .arg(bounds.x())
+        .arg(bounds.y())
+        .arg(bounds.width())
+        .arg(bounds.height());
+}
+
 ReferenceScene::Difference ReferenceScene::Compare(const QImage& seen, qreal ratio) const
 {
     const QImage frame = Frame(ratio).convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);

@@ -39,6 +39,9 @@ public:
         long pixels = 0;
         QRect bounds;
         QImage frame;  // the closest frame, in the seen picture's colours
+
+        /// "the closest tick, T, differs in N px within X,Y WxH"
+        QString Describe() const;
     };
     Difference Closest(const QImage& seen, qreal ratio, long last);
 

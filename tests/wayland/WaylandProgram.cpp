@@ -1,5 +1,7 @@
 #include "WaylandProgram.h"
 
+#include "ProcessWakeUps.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -49,19 +51,7 @@ bool WaylandProgram::Start(const QString& stderrFile)
     return process_.waitForStarted(5000);
 }
 
-long WaylandProgram::ContextSwitches() const
-{
-    long total = 0;
-    for (const QString& task : Tasks(process_.processId())) {
-        QFile status(task + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.contains("ctxt_switches:"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
-    }
-    return total;
-}
+long WaylandProgram::ContextSwitches() const { return ContextSwitchesOf(process_.processId()); }
 
 QStringList WaylandProgram::ThreadNames() const
 {

@@ -57,14 +57,7 @@ protected:
             if (++halfDrawn == 1) {
                 const ReferenceScene::Difference closest = reference.Closest(seen, 1, last);
                 seen.save(QStringLiteral("whole-tick-%1.png").arg(QString::fromLatin1(GetParam().name)));
-                firstFault = QStringLiteral("at %1 ms: closest tick %2 differs in %3 px within %4,%5 %6x%7")
-                                 .arg(running.elapsed())
-                                 .arg(closest.tick)
-                                 .arg(closest.pixels)
-                                 .arg(closest.bounds.x())
-                                 .arg(closest.bounds.y())
-                                 .arg(closest.bounds.width())
-                                 .arg(closest.bounds.height());
+                firstFault = QStringLiteral("at %1 ms: ").arg(running.elapsed()) + closest.Describe();
             }
         }
     }
