@@ -36,5 +36,7 @@ int RunProgram(ScreenPath path)
         QCoreApplication::exit(1);
     });
     form.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    QuitOnSignal::EndWithin(status);
+    return status;
 }

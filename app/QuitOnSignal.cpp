@@ -12,6 +12,8 @@ namespace {
 
 // The write end must be reachable from the signal handler, which takes no context.
 int signalPipe[2] = {-1, -1};
+// The status a teardown cut short ends with.
+volatile sig_atomic_t endStatus = 0;
 
 } // namespace
 
@@ -33,6 +35,11 @@ QuitOnSignal::QuitOnSignal(QObject* parent)
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // Kept after this object is gone: the teardown it bounds comes later.
+    struct sigaction cut {};
+    cut.sa_handler = &QuitOnSignal::CutShort;
+    sigemptyset(&cut.sa_mask);
+    sigaction(SIGALRM, &cut, nullptr);
 }
 
 QuitOnSignal::~QuitOnSignal()
@@ -50,4 +57,14 @@ void QuitOnSignal::Handle(int)
 {
     const char byte = 1;
     [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
+    // Also if the event thread never gets to the quit.
+    alarm(TeardownSeconds);
 }
+
+void QuitOnSignal::EndWithin(int status)
+{
+    endStatus = status;
+    alarm(TeardownSeconds);
+}
+
+void QuitOnSignal::CutShort(int) { _exit(endStatus); }
