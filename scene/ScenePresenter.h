@@ -5,8 +5,9 @@
 #include <optional>
 
 /// How the client area's pixels reach the screen: through Qt's backing store on any platform,
-/// or straight to the X server or the Wayland compositor. The view holds one and hands it every change; areas are in
-/// scene pixels, which the presenter turns into device pixels through the view's DeviceFrame.
+/// or straight to the X server or the Wayland compositor. The view holds one and hands it every
+/// change; areas are in scene pixels, which the presenter turns into device pixels through the
+/// view's DeviceFrame.
 class ScenePresenter {
 public:
     virtual ~ScenePresenter() = default;

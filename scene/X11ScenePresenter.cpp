@@ -222,13 +222,12 @@ void X11ScenePresenter::CopyToWindow(const QRegion& device)
     if (bounds.isEmpty())
         return;
     // The clip carries the area's shape, so that the one copy moves only the pixels that changed.
-    std::vector<xcb_rectangle_t> clip;
-    clip.reserve(static_cast<std::size_t>(device.rectCount()));
+    clip_.clear();
     for (const QRect& rect : device)
-        clip.push_back({static_cast<std::int16_t>(rect.left()), static_cast<std::int16_t>(rect.top()),
+        clip_.push_back({static_cast<std::int16_t>(rect.left()), static_cast<std::int16_t>(rect.top()),
                         static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
     xcb_set_clip_rectangles(connection_, XCB_CLIP_ORDERING_UNSORTED, copyGc_, 0, 0,
-                            static_cast<std::uint32_t>(clip.size()), clip.data());
+                            static_cast<std::uint32_t>(clip_.size()), clip_.data());
     xcb_copy_area(connection_, back_, window_, copyGc_, static_cast<std::int16_t>(bounds.left()),
                   static_cast<std::int16_t>(bounds.top()), static_cast<std::int16_t>(bounds.left()),
                   static_cast<std::int16_t>(bounds.top()), static_cast<std::uint16_t>(bounds.width()),

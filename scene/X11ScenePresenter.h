@@ -13,6 +13,7 @@ class QWidget;
 class X11CompositingWatch;
 class X11SharedMemoryRing;
 struct xcb_connection_t;
+struct xcb_rectangle_t;
 
 /// The X11 path: the view is a native window of its own, and its pixels go to the X server on
 /// Qt's own connection, bypassing the backing store and its round trip per paint. No reply is
@@ -70,4 +71,5 @@ private:
     std::unique_ptr<X11SharedMemoryRing> ring_;
     std::unique_ptr<X11CompositingWatch> compositing_;
     std::vector<std::uint32_t> rows_;  // a rectangle's rows, packed for one request
+    std::vector<xcb_rectangle_t> clip_;  // the area of the current copy
 };

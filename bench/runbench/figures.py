@@ -36,6 +36,20 @@ def time_unit(unit):
     return {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[unit]
 
 
+def cell(values, digits):
+    """A spread as one table cell: median (min – max)."""
+    return f"{values['median']:.{digits}f} ({values['min']:.{digits}f} – {values['max']:.{digits}f})"
+
+
+def alternating(names, rounds):
+    """(round, name) for every name in every round; each round starts with another name, so
+    that none always follows the same one."""
+    for number in range(rounds):
+        turn = number % len(names)
+        for name in names[turn:] + names[:turn]:
+            yield number, name
+
+
 def ratio(a, b, what):
     if b <= 0:
         raise BenchError(f"{what} used no CPU at all: it is not running as it should")

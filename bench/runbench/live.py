@@ -6,7 +6,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from .figures import ratio, spread
+from .figures import alternating, ratio, spread
 from .procstats import memory, rates, sample
 from .processes import BenchError, end, last_line, progress, run, start
 from .xserver import display_environment, start_xvfb
@@ -111,12 +111,9 @@ def measure_alone(name, programs, gif, temp, runtime, timing):
 def live(programs, gif, temp, runtime, rounds, timing):
     names = [name for name, _ in LIVE]
     runs = {name: [] for name in names}
-    for number in range(rounds):
-        # Each round starts with another program, so that none always follows the same one.
-        turn = number % len(names)
-        for name in names[turn:] + names[:turn]:
-            progress(f"live, round {number + 1} of {rounds}: {name}")
-            runs[name].append(measure_alone(name, programs, gif, temp, runtime, timing))
+    for number, name in alternating(names, rounds):
+        progress(f"live, round {number + 1} of {rounds}: {name}")
+        runs[name].append(measure_alone(name, programs, gif, temp, runtime, timing))
 
     def figures(spans):
         """`spans` hold each round's rates of the program ("own", when there is one) and its server."""

@@ -1,6 +1,7 @@
 """The table printed at the end of a run: one row per figure with its target, then the live
 programs side by side."""
 
+from .figures import cell
 from .live import LIVE
 from . import wayland
 from .wholeticks import SETUPS
@@ -116,9 +117,6 @@ def table(results):
 
 
 def live_table(live_, hidden):
-    def cell(values, digits):
-        return f"{values['median']:.{digits}f} ({values['min']:.{digits}f} – {values['max']:.{digits}f})"
-
     live_rows = []
     for name, label in LIVE:
         p = live_["programs"][name]

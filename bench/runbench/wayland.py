@@ -8,7 +8,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from .figures import ratio, spread
+from .figures import alternating, cell, ratio, spread
 from .procstats import rates, sample
 from .processes import BenchError, end, last_line, progress, start
 from .xserver import display_environment, start_xvfb
@@ -167,11 +167,9 @@ def measure(name, programs, temp, runtime, timing):
 def wayland(programs, temp, runtime, rounds, timing):
     names = [name for name, _ in SETUPS]
     runs = {name: [] for name in names}
-    for number in range(rounds):
-        turn = number % len(names)
-        for name in names[turn:] + names[:turn]:
-            progress(f"wayland, round {number + 1} of {rounds}: {name}")
-            runs[name].append(measure(name, programs, temp, runtime, timing))
+    for number, name in alternating(names, rounds):
+        progress(f"wayland, round {number + 1} of {rounds}: {name}")
+        runs[name].append(measure(name, programs, temp, runtime, timing))
 
     def total(r):
         return r["own"]["cpu_percent"] + r["server"]["cpu_percent"]
@@ -204,9 +202,6 @@ def wayland(programs, temp, runtime, rounds, timing):
 def report(result):
     """The Wayland rows against their targets, then the setups side by side."""
     from .report import rows_table, verdict
-
-    def cell(values, digits):
-        return f"{values['median']:.{digits}f} ({values['min']:.{digits}f} – {values['max']:.{digits}f})"
 
     setups = result["setups"]
     ratios = result["ratios"]
