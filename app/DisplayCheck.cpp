@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace tuvralin {
+
 std::optional<int> ExitIfNoDisplay()
 {
     const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -17,3 +19,5 @@ std::optional<int> ExitIfNoDisplay()
         qputenv("QT_QPA_PLATFORM", "wayland");
     return std::nullopt;
 }
+
+} // namespace tuvralin

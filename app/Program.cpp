@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+namespace tuvralin {
+
 int RunProgram(ScreenPath path)
 {
     if (const auto status = ExitIfNoDisplay())
@@ -40,3 +42,5 @@ int RunProgram(ScreenPath path)
     QuitOnSignal::EndWithin(status);
     return status;
 }
+
+} // namespace tuvralin

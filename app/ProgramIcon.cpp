@@ -1,5 +1,7 @@
 #include "ProgramIcon.h"
 
+namespace tuvralin {
+
 QIcon ProgramIcon()
 {
     QIcon icon;
@@ -8,3 +10,5 @@ QIcon ProgramIcon()
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     return icon;
 }
+
+} // namespace tuvralin

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+namespace tuvralin {
+
 namespace {
 
 // The write end must be reachable from the signal handler, which takes no context.
@@ -68,3 +70,5 @@ void QuitOnSignal::EndWithin(int status)
 }
 
 void QuitOnSignal::CutShort(int) { _exit(endStatus); }
+
+} // namespace tuvralin

@@ -4,6 +4,8 @@
 
 class QSocketNotifier;
 
+namespace tuvralin {
+
 /// Ends the event loop cleanly, with status 0, on SIGINT or SIGTERM. The signal handler only
 /// writes a byte to a pipe; the quit itself happens on the event thread.
 ///
@@ -28,3 +30,5 @@ private:
 
     QSocketNotifier* notifier_ = nullptr;
 };
+
+} // namespace tuvralin

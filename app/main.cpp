@@ -2,4 +2,4 @@
 
 #include "Program.h"
 
-int main(int, char**) { return RunProgram(ScreenPath::Direct); }
+int main(int, char**) { return tuvralin::RunProgram(tuvralin::ScreenPath::Direct); }

@@ -1,24 +1,29 @@
 #include "EmbeddedPictures.h"
 
-#include <QString>
+#include "Bmp.h"
+#include "EmbeddedFiles.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+
+namespace tuvralin {
 
 namespace {
 
-QImage Load(const char* name)
+PixelBuffer Load(std::string_view name)
 {
-    QImage image(QStringLiteral(":/assets/%1.bmp").arg(QLatin1String(name)));
-    if (image.isNull())
-        throw std::runtime_error(std::string("embedded picture missing: ") + name);
-    return image;
+    const auto files = EmbeddedFiles();
+    const auto file = std::find_if(files.begin(), files.end(), [name](const EmbeddedFile& f) { return f.name == name; });
+    if (file == files.end())
+        throw std::runtime_error("embedded picture missing: " + std::string(name));
+    return DecodeBmp(file->bytes);
 }
 
 } // namespace
 
 ScenePictures EmbeddedPictures()
 {
-    using tuvralin::Holder;
     ScenePictures pictures;
     pictures.ladder = Load("ladder");
     pictures.Holder(Holder::Image2) = Load("walk-b");
@@ -32,3 +37,5 @@ ScenePictures EmbeddedPictures()
     pictures.Holder(Holder::Image11) = Load("coffin");
     return pictures;
 }
+
+} // namespace tuvralin

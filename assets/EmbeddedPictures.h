@@ -2,5 +2,9 @@
 
 #include "ScenePictures.h"
 
-/// The ten pictures built into the executable, loaded once for the window's elements.
+namespace tuvralin {
+
+/// The ten pictures built into the executable, decoded once for the window's elements.
 ScenePictures EmbeddedPictures();
+
+} // namespace tuvralin

@@ -97,13 +97,13 @@ int main(int argc, char** argv)
         bare = bare || std::strcmp(argv[i], "--bare") == 0;
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    Form1 form(EmbeddedPictures());
+    tuvralin::Form1 form(tuvralin::EmbeddedPictures());
     QTimer bareTimer;
     bareTimer.setTimerType(form.Timer1().timerType());
     bareTimer.setInterval(form.Timer1().interval());
     QTimer& timer = bare ? bareTimer : form.Timer1();
     bool failed = false;
-    QObject::connect(&form, &Form1::tickFailed, [&failed](const QString&) {
+    QObject::connect(&form, &tuvralin::Form1::tickFailed, [&failed](const QString&) {
         failed = true;
         QCoreApplication::exit(1);
     });

@@ -25,6 +25,9 @@
 
 namespace {
 
+using tuvralin::EmbeddedPictures;
+using tuvralin::Form1;
+
 constexpr int CycleTicks = 201;
 
 // Counts paint events of the client area, to check that each tick's paint really happens, and

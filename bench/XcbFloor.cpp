@@ -15,12 +15,13 @@
 //   Prints the cycle's rectangles and pixels per tick as JSON and opens no window.
 
 #include "EmbeddedPictures.h"
+#include "QtLabelPainter.h"
 #include "Scene.h"
+#include "SceneTicks.h"
 
 #include "Animation.h"
 
 #include <QGuiApplication>
-#include <QRegion>
 
 #include <xcb/xcb.h>
 
@@ -60,17 +61,17 @@ struct Cycle {
     std::vector<std::vector<Put>> ticks;
 };
 
-Put Pixels(const QImage& surface, const QRect& rect)
+Put Pixels(const tuvralin::PixelBuffer& surface, const tuvralin::Rect& rect)
 {
     Put put;
-    put.x = static_cast<std::int16_t>(rect.x());
-    put.y = static_cast<std::int16_t>(rect.y());
-    put.width = static_cast<std::uint16_t>(rect.width());
-    put.height = static_cast<std::uint16_t>(rect.height());
-    put.pixels.reserve(static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(rect.height()));
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(surface.constScanLine(y)) + rect.x();
-        put.pixels.insert(put.pixels.end(), row, row + rect.width());
+    put.x = static_cast<std::int16_t>(rect.left);
+    put.y = static_cast<std::int16_t>(rect.top);
+    put.width = static_cast<std::uint16_t>(rect.width);
+    put.height = static_cast<std::uint16_t>(rect.height);
+    put.pixels.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
+    for (int y = rect.top; y < rect.Bottom(); ++y) {
+        const std::uint32_t* row = surface.Row(y) + rect.left;
+        put.pixels.insert(put.pixels.end(), row, row + rect.width);
     }
     return put;
 }
@@ -83,22 +84,20 @@ Cycle SceneCycle(char* program)
     int qtArgc = 1;
     char* qtArgv[] = {program, nullptr};
     QGuiApplication application(qtArgc, qtArgv);
-    Scene scene(EmbeddedPictures());
+    tuvralin::QtLabelPainter label;
+    tuvralin::Scene scene(tuvralin::EmbeddedPictures(), label);
     tuvralin::Animation animation(scene);
     animation.StartUp();
-    scene.RepaintArea(QRegion(scene.Surface().rect()));  // the window's first expose
-    for (int tick = 1; tick < FirstTick; ++tick) {
-        animation.Tick();
-        scene.Repaint();
-    }
+    scene.RepaintArea(scene.Surface().Bounds());  // the window's first expose
+    for (int tick = 1; tick < FirstTick; ++tick)
+        tuvralin::RunTicks(animation, scene, 1);
     Cycle cycle;
-    const QImage& surface = scene.Surface();
-    cycle.first = Pixels(surface, surface.rect());
+    const tuvralin::PixelBuffer& surface = scene.Surface();
+    cycle.first = Pixels(surface, surface.Bounds());
     for (int tick = 0; tick < CycleTicks; ++tick) {
-        animation.Tick();
         std::vector<Put> puts;
-        for (const QRect& rect : scene.Repaint())
-            puts.push_back(Pixels(surface, rect & surface.rect()));
+        for (const tuvralin::Rect& rect : tuvralin::RunTicks(animation, scene, 1))
+            puts.push_back(Pixels(surface, rect.Intersected(surface.Bounds())));
         cycle.ticks.push_back(std::move(puts));
     }
     return cycle;

@@ -2,16 +2,16 @@
 
 #include "Scene.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
+namespace tuvralin {
+
 namespace {
 
-// For each of `deviceCount` device pixels, the scene pixel under its centre, clamped: Qt rounds
-// the window's size up as often as down, so the last device pixel may lie just past the scene.
-std::vector<int> SourceTable(int deviceCount, int sceneCount, qreal ratio)
+// For each of `deviceCount` device pixels, the scene pixel under its centre, clamped: a window's
+// size is rounded up as often as down, so the last device pixel may lie just past the scene.
+std::vector<int> SourceTable(int deviceCount, int sceneCount, double ratio)
 {
     std::vector<int> table(static_cast<std::size_t>(deviceCount));
     for (int d = 0; d < deviceCount; ++d)
@@ -19,12 +19,12 @@ std::vector<int> SourceTable(int deviceCount, int sceneCount, qreal ratio)
     return table;
 }
 
-// The device pixels [first, last] whose scene pixel lies in [from, to].
+// The device pixels [first, end) whose scene pixel lies in [from, to).
 std::pair<int, int> DeviceSpan(const std::vector<int>& table, int from, int to)
 {
     const auto first = std::lower_bound(table.begin(), table.end(), from);
-    const auto end = std::upper_bound(first, table.end(), to);
-    return {static_cast<int>(first - table.begin()), static_cast<int>(end - table.begin()) - 1};
+    const auto end = std::lower_bound(first, table.end(), to);
+    return {static_cast<int>(first - table.begin()), static_cast<int>(end - table.begin())};
 }
 
 } // namespace
@@ -35,98 +35,92 @@ DeviceFrame::DeviceFrame(const Scene& scene)
 {
 }
 
-const QImage& DeviceFrame::Image() const { return ratio_ == 1 ? scene_.Surface() : image_; }
+const PixelBuffer& DeviceFrame::Pixels() const { return ratio_ == 1 ? scene_.Surface() : image_; }
 
-bool DeviceFrame::SetRatio(qreal ratio)
+bool DeviceFrame::SetRatio(double ratio)
 {
     if (ratio == ratio_)
         return false;
     ratio_ = ratio;
     if (ratio_ == 1) {
         size_ = Scene::ClientSize;
-        image_ = QImage();
-        labelImage_ = QImage();
+        image_ = PixelBuffer();
+        labelImage_ = PixelBuffer();
         sourceColumn_.clear();
         sourceRow_.clear();
         return true;
     }
-    const QSize scene = Scene::ClientSize;
-    size_ = QSize(qRound(scene.width() * ratio_), qRound(scene.height() * ratio_));
-    sourceColumn_ = SourceTable(size_.width(), scene.width(), ratio_);
-    sourceRow_ = SourceTable(size_.height(), scene.height(), ratio_);
-    image_ = QImage(size_, QImage::Format_RGB32);
+    const Size scene = Scene::ClientSize;
+    size_ = {static_cast<int>(std::lround(scene.width * ratio_)), static_cast<int>(std::lround(scene.height * ratio_))};
+    sourceColumn_ = SourceTable(size_.width, scene.width, ratio_);
+    sourceRow_ = SourceTable(size_.height, scene.height, ratio_);
+    image_ = PixelBuffer(size_);
     labelDevice_ = ToDevice(Scene::Label1Area());
     labelCaption_ = scene_.Label1Caption();
     DrawLabel();
-    Copy(Rect());
+    Copy(Bounds());
     return true;
 }
 
-QRect DeviceFrame::ToDevice(const QRect& area) const
+Rect DeviceFrame::ToDevice(const Rect& area) const
 {
     if (ratio_ == 1)
         return area;
-    const QRect inside = area & QRect(QPoint(0, 0), Scene::ClientSize);
-    if (inside.isEmpty())
+    const Rect inside = area.Intersected(Scene::ClientRect);
+    if (inside.IsEmpty())
         return {};
-    const auto [left, right] = DeviceSpan(sourceColumn_, inside.left(), inside.right());
-    const auto [top, bottom] = DeviceSpan(sourceRow_, inside.top(), inside.bottom());
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    const auto [left, end] = DeviceSpan(sourceColumn_, inside.left, inside.End());
+    const auto [top, bottom] = DeviceSpan(sourceRow_, inside.top, inside.Bottom());
+    return {left, top, end - left, bottom - top};
 }
 
-QRegion DeviceFrame::ToDevice(const QRegion& area) const
+Region DeviceFrame::ToDevice(const Region& area) const
 {
     if (ratio_ == 1)
         return area;
-    QRegion device;
-    for (const QRect& rect : area)
+    Region device;
+    for (const Rect& rect : area)
         device += ToDevice(rect);
     return device;
 }
 
-QRegion DeviceFrame::Update(const QRegion& area)
+Region DeviceFrame::Update(const Region& area)
 {
     if (ratio_ == 1)
         return area;
-    const QRegion device = ToDevice(area);
-    if (device.intersects(labelDevice_) && scene_.Label1Caption() != labelCaption_) {
+    const Region device = ToDevice(area);
+    if (device.Intersects(labelDevice_) && scene_.Label1Caption() != labelCaption_) {
         labelCaption_ = scene_.Label1Caption();
         DrawLabel();
     }
-    for (const QRect& rect : device)
+    for (const Rect& rect : device)
         Copy(rect);
     return device;
 }
 
-void DeviceFrame::Copy(const QRect& device)
+void DeviceFrame::Copy(const Rect& device)
 {
-    const QImage& surface = scene_.Surface();
-    uchar* bits = image_.bits();
-    const qsizetype stride = image_.bytesPerLine();
-    for (int y = device.top(); y <= device.bottom(); ++y) {
-        auto* to = reinterpret_cast<QRgb*>(bits + y * stride);
-        const auto* from = reinterpret_cast<const QRgb*>(surface.constScanLine(sourceRow_[static_cast<std::size_t>(y)]));
-        for (int x = device.left(); x <= device.right(); ++x)
+    const PixelBuffer& surface = scene_.Surface();
+    for (int y = device.top; y < device.Bottom(); ++y) {
+        Pixel* to = image_.Row(y);
+        const Pixel* from = surface.Row(sourceRow_[static_cast<std::size_t>(y)]);
+        for (int x = device.left; x < device.End(); ++x)
             to[x] = from[sourceColumn_[static_cast<std::size_t>(x)]];
     }
     // The label is the frontmost element and nothing is ever drawn over it, so its box always
     // shows the label: here in full resolution instead of enlarged.
-    const QRect label = device & labelDevice_;
-    for (int y = label.top(); y <= label.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(labelImage_.constScanLine(y - labelDevice_.top()));
-        std::copy_n(from + (label.left() - labelDevice_.left()), label.width(),
-                    reinterpret_cast<QRgb*>(bits + y * stride) + label.left());
-    }
+    const Rect label = device.Intersected(labelDevice_);
+    for (int y = label.top; y < label.Bottom(); ++y)
+        std::copy_n(labelImage_.Row(y - labelDevice_.top) + (label.left - labelDevice_.left), label.width,
+                    image_.Row(y) + label.left);
 }
 
 void DeviceFrame::DrawLabel()
 {
-    labelImage_ = QImage(labelDevice_.size(), QImage::Format_RGB32);
-    labelImage_.fill(Scene::FaceColour);
-    labelImage_.setDevicePixelRatio(ratio_);
-    QPainter painter(&labelImage_);
+    labelImage_ = PixelBuffer(labelDevice_.Extent(), Scene::FaceColour);
     // The device box starts within half a device pixel of the label's own corner.
-    const QRect label = Scene::Label1Area();
-    painter.translate(label.left() - labelDevice_.left() / ratio_, label.top() - labelDevice_.top() / ratio_);
-    scene_.DrawLabel(painter);
+    const Rect label = Scene::Label1Area();
+    scene_.DrawLabel(labelImage_, label.left * ratio_ - labelDevice_.left, label.top * ratio_ - labelDevice_.top, ratio_);
 }
+
+} // namespace tuvralin

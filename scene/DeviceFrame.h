@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QImage>
-#include <QRect>
-#include <QRegion>
-#include <QString>
+#include "Geometry.h"
+#include "PixelBuffer.h"
+#include "Region.h"
 
+#include <string>
 #include <vector>
+
+namespace tuvralin {
 
 class Scene;
 
@@ -22,32 +24,34 @@ public:
 
     /// Takes the device pixel ratio of the window; a new ratio draws the whole frame again.
     /// Returns whether it changed.
-    bool SetRatio(qreal ratio);
-    qreal Ratio() const { return ratio_; }
-    /// The client area in device pixels: the size Qt gives the native window at this ratio.
-    QSize Size() const { return size_; }
-    QRect Rect() const { return QRect(QPoint(0, 0), size_); }
+    bool SetRatio(double ratio);
+    double Ratio() const { return ratio_; }
+    /// The client area in device pixels: the scene's size times the ratio, rounded.
+    Size Extent() const { return size_; }
+    Rect Bounds() const { return {0, 0, size_.width, size_.height}; }
 
     /// Brings the device pixels showing `area` (scene pixels) up to date from the surface;
     /// returns those device pixels.
-    QRegion Update(const QRegion& area);
+    Region Update(const Region& area);
     /// The device pixels that show the scene pixels of `area`.
-    QRect ToDevice(const QRect& area) const;
-    QRegion ToDevice(const QRegion& area) const;
+    Rect ToDevice(const Rect& area) const;
+    Region ToDevice(const Region& area) const;
 
-    const QImage& Image() const;
+    const PixelBuffer& Pixels() const;
 
 private:
-    void Copy(const QRect& device);
+    void Copy(const Rect& device);
     void DrawLabel();
 
     const Scene& scene_;
-    qreal ratio_ = 1;
-    QSize size_;
-    QImage image_;                // empty at a ratio of 1
+    double ratio_ = 1;
+    Size size_;
+    PixelBuffer image_;              // empty at a ratio of 1
     std::vector<int> sourceColumn_;  // the scene column under each device column's centre
     std::vector<int> sourceRow_;
-    QRect labelDevice_;           // where Label1 lies in device pixels
-    QImage labelImage_;           // Label1 drawn at the device's resolution
-    QString labelCaption_;        // the caption labelImage_ shows
+    Rect labelDevice_;         // where Label1 lies in device pixels
+    PixelBuffer labelImage_;   // Label1 drawn at the device's resolution
+    std::string labelCaption_;  // the caption labelImage_ shows
 };
+
+} // namespace tuvralin

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "PixelBuffer.h"
 #include "SceneOperations.h"
 
-#include <QImage>
-
 #include <array>
+
+namespace tuvralin {
 
 /// The ten pictures of the scene: the ladder of `Image1` and the pictures kept by the holders
 /// `Image2`, `Image3`, `Image5` ... `Image11` for the walker.
 struct ScenePictures {
-    QImage ladder;
-    std::array<QImage, 9> holders;
+    PixelBuffer ladder;
+    std::array<PixelBuffer, 9> holders;
 
-    QImage& Holder(tuvralin::Holder holder) { return holders[static_cast<std::size_t>(holder)]; }
-    const QImage& Holder(tuvralin::Holder holder) const { return holders[static_cast<std::size_t>(holder)]; }
+    PixelBuffer& Holder(tuvralin::Holder holder) { return holders[static_cast<std::size_t>(holder)]; }
+    const PixelBuffer& Holder(tuvralin::Holder holder) const { return holders[static_cast<std::size_t>(holder)]; }
 };
+
+} // namespace tuvralin

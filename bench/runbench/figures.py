@@ -54,3 +54,17 @@ def ratio(a, b, what):
     if b <= 0:
         raise BenchError(f"{what} used no CPU at all: it is not running as it should")
     return a / b
+
+
+def rows_table(rows, head, ruled=None):
+    """`ruled`: how many columns the rule under the head spans (all of them unless told)."""
+    widths = [max(len(r[i]) for r in rows + [head]) for i in range(len(head))]
+    lines = ["  ".join(cell.ljust(width) for cell, width in zip(head, widths)).rstrip()]
+    lines.append("  ".join("-" * width for width in widths[:ruled or len(head)]))
+    for r in rows:
+        lines.append("  ".join(cell.ljust(width) for cell, width in zip(r, widths)).rstrip())
+    return "\n".join(lines)
+
+
+def verdict(good):
+    return "" if good is None else ("meets" if good else "MISSES")

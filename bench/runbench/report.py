@@ -1,24 +1,10 @@
 """The table printed at the end of a run: one row per figure with its target, then the live
 programs side by side."""
 
-from .figures import cell
+from .figures import cell, rows_table, verdict
 from .live import LIVE
 from . import wayland
 from .wholeticks import SETUPS
-
-
-def rows_table(rows, head, ruled=None):
-    """`ruled`: how many columns the rule under the head spans (all of them unless told)."""
-    widths = [max(len(r[i]) for r in rows + [head]) for i in range(len(head))]
-    lines = ["  ".join(cell.ljust(width) for cell, width in zip(head, widths)).rstrip()]
-    lines.append("  ".join("-" * width for width in widths[:ruled or len(head)]))
-    for r in rows:
-        lines.append("  ".join(cell.ljust(width) for cell, width in zip(r, widths)).rstrip())
-    return "\n".join(lines)
-
-
-def verdict(good):
-    return "" if good is None else ("meets" if good else "MISSES")
 
 
 def table(results):

@@ -8,9 +8,10 @@ import subprocess
 import time
 from pathlib import Path
 
-from .figures import alternating, cell, ratio, spread
+from .figures import alternating, cell, ratio, rows_table, spread, verdict
 from .procstats import rates, sample
 from .processes import BenchError, end, last_line, progress, start
+from .profile import perf_profile, strace_counts
 from .xserver import display_environment, start_xvfb
 
 # Plain background and no animations: what the compositor does is show the program's window.
@@ -201,7 +202,6 @@ def wayland(programs, temp, runtime, rounds, timing):
 
 def report(result):
     """The Wayland rows against their targets, then the setups side by side."""
-    from .report import rows_table, verdict
 
     setups = result["setups"]
     ratios = result["ratios"]
@@ -240,7 +240,6 @@ def report(result):
 def profile_wayland(programs, temp, runtime, seconds, warmup):
     """The program on a headless Weston on both Wayland paths: its system calls (strace -c) and
     the wake-ups of each of its threads over the same kind of span."""
-    from .profile import perf_profile, strace_counts
 
     for name in ("own_subsurface", "qt_backing_store"):
         weston, weston_runtime, _ = start_weston(temp, f"profile-{name}", xwayland=False)

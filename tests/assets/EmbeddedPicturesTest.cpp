@@ -1,37 +1,62 @@
 // The program carries its pictures inside itself and reads no file at run time, so what is
-// embedded must be the committed files byte for byte, and the window must show them as they
-// are: the walker taking each picture's size, and its opaque backdrop hiding the ladder.
+// embedded must be the committed files byte for byte, decoded to exactly the pixels any other
+// reader sees in them, and the scene must show them as they are: the walker taking each
+// picture's size, and its opaque backdrop hiding the ladder.
 
+#include "Animation.h"
+#include "EmbeddedFiles.h"
 #include "EmbeddedPictures.h"
-#include "Form1.h"
 #include "Scene.h"
+#include "SceneFixtures.h"
+#include "SceneTicks.h"
 
-#include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tuvralin {
 namespace {
 
-using tuvralin::Holder;
+const char* const Names[] = {"ladder", "walk-a", "walk-b", "climb-a", "climb-b", "stand", "fly-a", "fly-b", "fly-c",
+                             "coffin"};
 
-QByteArray ReadAll(const QString& path)
+std::vector<std::uint8_t> ReadCommitted(const std::string& name)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    std::ifstream file(ASSETS_DIR "/" + name + ".bmp", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The committed file as Qt's own BMP reader sees it.
+PixelBuffer ReadWithQt(const std::string& name)
+{
+    const QImage image =
+        QImage(QString::fromStdString(ASSETS_DIR "/" + name + ".bmp")).convertToFormat(QImage::Format_RGB32);
+    PixelBuffer pixels({image.width(), image.height()});
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            pixels.Set(x, y, image.pixel(x, y));
+    return pixels;
 }
 
 TEST(EmbeddedPicturesTest, EmbeddedDataIsTheCommittedFiles)
 {
-    for (const char* name : {"ladder", "walk-a", "walk-b", "climb-a", "climb-b", "stand", "fly-a", "fly-b", "fly-c",
-                             "coffin"}) {
-        const QByteArray embedded = ReadAll(QStringLiteral(":/assets/%1.bmp").arg(QLatin1String(name)));
-        const QByteArray committed = ReadAll(QStringLiteral(ASSETS_DIR "/%1.bmp").arg(QLatin1String(name)));
-        ASSERT_FALSE(committed.isEmpty()) << name;
-        EXPECT_EQ(embedded, committed) << name;
+    const auto files = EmbeddedFiles();
+    ASSERT_EQ(files.size(), std::size(Names));
+    for (const std::string name : Names) {
+        const auto committed = ReadCommitted(name);
+        ASSERT_FALSE(committed.empty()) << name;
+        const auto file = std::find_if(files.begin(), files.end(), [&name](const EmbeddedFile& f) { return f.name == name; });
+        ASSERT_NE(file, files.end()) << name;
+        EXPECT_TRUE(std::equal(file->bytes.begin(), file->bytes.end(), committed.begin(), committed.end())) << name;
     }
 }
 
-TEST(EmbeddedPicturesTest, EachHolderKeepsItsPicture)
+TEST(EmbeddedPicturesTest, EachHolderKeepsItsPictureAsAnyReaderSeesIt)
 {
     const ScenePictures pictures = EmbeddedPictures();
     const struct {
@@ -42,25 +67,23 @@ TEST(EmbeddedPicturesTest, EachHolderKeepsItsPicture)
         {Holder::Image6, "climb-b"}, {Holder::Image7, "stand"}, {Holder::Image8, "fly-a"},
         {Holder::Image9, "fly-b"},   {Holder::Image10, "fly-c"}, {Holder::Image11, "coffin"},
     };
-    for (const auto& entry : holders) {
-        const QImage file = QImage(QStringLiteral(ASSETS_DIR "/%1.bmp").arg(QLatin1String(entry.file)))
-                                .convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(pictures.Holder(entry.holder), file) << entry.file;
-    }
-    EXPECT_EQ(pictures.ladder, QImage(QStringLiteral(ASSETS_DIR "/ladder.bmp")).convertToFormat(QImage::Format_RGB32));
+    for (const auto& entry : holders)
+        EXPECT_TRUE(pictures.Holder(entry.holder) == ReadWithQt(entry.file)) << entry.file;
+    EXPECT_TRUE(pictures.ladder == ReadWithQt("ladder"));
 }
 
 class RealPicturesTest : public ::testing::Test {
 protected:
-    RealPicturesTest() { form.Pacer().Stop(); }
+    RealPicturesTest() { animation.StartUp(); }
     void RunTo(int tick)
     {
-        while (ticks < tick) {
-            form.RunTick();
-            ++ticks;
-        }
+        for (; ticks < tick; ++ticks)
+            RunTicks(animation, scene, 1);
     }
-    Form1 form{EmbeddedPictures()};
+
+    fixtures::StrokeLabelPainter label;
+    Scene scene{EmbeddedPictures(), label};
+    Animation animation{scene};
     int ticks = 0;
 };
 
@@ -68,7 +91,7 @@ TEST_F(RealPicturesTest, WalkerSizeFollowsItsPicture)
 {
     const struct {
         int tick;
-        QSize twips;
+        Size twips;
     } rows[] = {
         {0, {1095, 1935}},  {10, {1095, 1935}}, {11, {1170, 1890}}, {15, {1155, 1890}},
         {65, {1185, 1875}}, {69, {1200, 1875}}, {94, {1170, 1875}}, {101, {2250, 1515}},
@@ -76,22 +99,21 @@ TEST_F(RealPicturesTest, WalkerSizeFollowsItsPicture)
     };
     for (const auto& row : rows) {
         RunTo(row.tick);
-        EXPECT_EQ(form.SceneElements().Image4Twips().size(), row.twips) << "tick " << row.tick;
+        EXPECT_EQ(scene.Image4Twips().Extent(), row.twips) << "tick " << row.tick;
     }
 }
 
 TEST_F(RealPicturesTest, ClimbingWalkersBackdropHidesTheLadder)
 {
-    const Scene& scene = form.SceneElements();
     for (int tick : {66, 70, 80, 90}) {
         RunTo(tick);
-        const QRect walker = scene.Image4Area();
-        ASSERT_TRUE(walker.intersects(Scene::Image1Area())) << "tick " << tick;
+        const Rect walker = scene.Image4Area();
+        ASSERT_TRUE(walker.Intersects(Scene::Image1Area())) << "tick " << tick;
         // Just moved, so just repainted: the walker's whole rectangle is its picture, pixel for
         // pixel, backdrop included; no rail or rung shows through.
-        EXPECT_EQ(scene.Surface().copy(walker), scene.Image4Picture()->convertToFormat(scene.Surface().format()))
-            << "tick " << tick;
+        EXPECT_TRUE(scene.Surface().Copy(walker) == *scene.Image4Picture()) << "tick " << tick;
     }
 }
 
 } // namespace
+} // namespace tuvralin

@@ -1,6 +1,7 @@
 #include "ProgramWindow.h"
 
 #include "ProcessWakeUps.h"
+#include "QtPixels.h"
 #include "Scene.h"
 
 #include <QElapsedTimer>
@@ -105,7 +106,7 @@ std::uint32_t ProgramWindow::ClientWindow()
 
 QRect ProgramWindow::ClientArea(qreal ratio)
 {
-    const QSize logical = Scene::ClientSize;
+    const QSize logical = tuvralin::ToQSize(tuvralin::Scene::ClientSize);
     const QRect window = probe_->Geometry(window_);
     const int menu = qRound(window.height() / ratio) - logical.height();
     return {window.left(), window.top() + qRound(menu * ratio), qRound(logical.width() * ratio),

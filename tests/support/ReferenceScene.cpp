@@ -1,36 +1,52 @@
 #include "ReferenceScene.h"
 
+#include "Animation.h"
 #include "DeviceFrame.h"
 #include "EmbeddedPictures.h"
-#include "Form1.h"
+#include "QtLabelPainter.h"
+#include "QtPixels.h"
 #include "Scene.h"
+#include "SceneTicks.h"
 
 #include <algorithm>
 #include <cmath>
+
+using tuvralin::DeviceFrame;
+using tuvralin::Scene;
+
+// What the window holds, without the window: its elements, their pictures and the animation.
+struct ReferenceScene::Elements {
+    Elements() { animation.StartUp(); }
+
+    tuvralin::QtLabelPainter label;
+    Scene scene{tuvralin::EmbeddedPictures(), label};
+    tuvralin::Animation animation{scene};
+};
 
 ReferenceScene::ReferenceScene() { Restart(0); }
 
 ReferenceScene::~ReferenceScene() = default;
 
+void ReferenceScene::Tick() { tuvralin::RunTicks(elements_->animation, elements_->scene, 1); }
+
 void ReferenceScene::Restart(long ticks)
 {
-    form_ = std::make_unique<Form1>(EmbeddedPictures());
-    form_->Pacer().Stop();
+    elements_ = std::make_unique<Elements>();
     for (ticks_ = 0; ticks_ < ticks; ++ticks_)
-        form_->RunTick();
+        Tick();
 }
 
 void ReferenceScene::AdvanceTo(long tick)
 {
     for (; ticks_ < tick; ++ticks_)
-        form_->RunTick();
+        Tick();
 }
 
 QImage ReferenceScene::Frame(qreal ratio) const
 {
-    DeviceFrame frame(form_->SceneElements());
+    DeviceFrame frame(elements_->scene);
     frame.SetRatio(ratio);
-    return frame.Image().copy();
+    return tuvralin::ImageCopy(frame.Pixels());
 }
 
 bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene)
@@ -39,8 +55,9 @@ bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene)
     // surface by the nearest-neighbour rule: most ticks differ there, and a whole frame per
     // candidate tick would make the search slow.
     const QImage surface =
-        scene.Surface().convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
-    const QRect label(Scene::Label1Area().topLeft() * ratio - QPoint(2, 2), Scene::Label1Area().size() * ratio + QSize(4, 4));
+        tuvralin::ImageView(scene.Surface()).convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
+    const QRect labelArea = tuvralin::ToQRect(Scene::Label1Area());
+    const QRect label(labelArea.topLeft() * ratio - QPoint(2, 2), labelArea.size() * ratio + QSize(4, 4));
     for (int y = 3; y < seen.height(); y += 8)
         for (int x = 3; x < seen.width(); x += 8) {
             if (label.contains(x, y))
@@ -52,7 +69,7 @@ bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene)
         }
     DeviceFrame device(scene);
     device.SetRatio(ratio);
-    const QImage& frame = device.Image();
+    const QImage frame = tuvralin::ImageView(device.Pixels());
     if (frame.size() != seen.size())
         return false;
     // Through the seen picture's format both ways, so that a 16-bit screen compares exactly.
@@ -62,12 +79,12 @@ bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene)
 
 bool ReferenceScene::Shows(const QImage& seen, qreal ratio) const
 {
-    if (Shows(seen, ratio, form_->SceneElements()))
+    if (Shows(seen, ratio, elements_->scene))
         return true;
     if (!desktopRepaints_)
         return false;
-    Scene repainted = form_->SceneElements();
-    repainted.RepaintArea(QRect(QPoint(0, 0), Scene::ClientSize));
+    Scene repainted = elements_->scene;
+    repainted.RepaintArea(Scene::ClientRect);
     return Shows(seen, ratio, repainted);
 }
 
@@ -104,7 +121,7 @@ ReferenceScene::Difference ReferenceScene::Closest(const QImage& seen, qreal rat
     const long start = ticks_;
     Difference best = Compare(seen, ratio);
     while (ticks_ < last) {
-        form_->RunTick();
+        Tick();
         ++ticks_;
         const Difference next = Compare(seen, ratio);
         if (next.pixels < best.pixels)
@@ -122,7 +139,7 @@ long ReferenceScene::Find(const QImage& seen, qreal ratio, long last)
             return ticks_;
         if (ticks_ >= last)
             break;
-        form_->RunTick();
+        Tick();
         ++ticks_;
     }
     Restart(start);

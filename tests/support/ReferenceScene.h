@@ -4,8 +4,9 @@
 
 #include <memory>
 
-class Form1;
+namespace tuvralin {
 class Scene;
+}
 
 // The real scene with the real pictures, ticked in the test itself on Qt's offscreen platform:
 // after each tick, the pixels the program's window must show. A screen grab taken at any moment
@@ -49,9 +50,11 @@ private:
     void Restart(long ticks);
     Difference Compare(const QImage& seen, qreal ratio) const;
     bool Shows(const QImage& seen, qreal ratio) const;
-    static bool Shows(const QImage& seen, qreal ratio, const Scene& scene);
+    static bool Shows(const QImage& seen, qreal ratio, const tuvralin::Scene& scene);
+    void Tick();
 
-    std::unique_ptr<Form1> form_;
+    struct Elements;
+    std::unique_ptr<Elements> elements_;
     long ticks_ = 0;
     bool desktopRepaints_ = false;
 };

@@ -6,6 +6,7 @@
 // whose commits Qt does not see, as through Qt's backing store.
 
 #include "ReferenceScene.h"
+#include "QtPixels.h"
 #include "Scene.h"
 #include "SwayServer.h"
 #include "WaylandProgram.h"
@@ -77,7 +78,7 @@ TEST_P(UnseenWaylandTest, HiddenItSleepsAndShownItCatchesUpWithTheTime)
         shown.save(QStringLiteral("wayland-unseen-%1.png").arg(GetParam() ? "direct" : "qt"));
     ASSERT_GE(tick, 0) << "after being shown again the window shows none of ticks " << expected - 40 << " to "
                        << running.elapsed() / 30 << "; without catching up it would be near tick 70";
-    const QRect label = Scene::Label1Area();
+    const QRect label = tuvralin::ToQRect(tuvralin::Scene::Label1Area());
     bool ink = false;
     for (int y = label.top(); y <= label.bottom() && !ink; ++y)
         for (int x = label.left(); x <= label.right() && !ink; ++x)

@@ -11,6 +11,7 @@
 #include "DevicePixels.h"
 #include "ProgramWindow.h"
 #include "ReferenceScene.h"
+#include "QtPixels.h"
 #include "Scene.h"
 
 #include <QElapsedTimer>
@@ -53,8 +54,8 @@ TEST_P(ScaledWindowTest, AfterTwoCyclesEveryDevicePixelIsAFreshPaintOfTheScene)
     QElapsedTimer running;
     running.start();
 
-    const QSize device(qRound(Scene::ClientSize.width() * display.scale),
-                       qRound(Scene::ClientSize.height() * display.scale));
+    const QSize device(qRound(tuvralin::Scene::ClientSize.width * display.scale),
+                       qRound(tuvralin::Scene::ClientSize.height * display.scale));
     const QRect client = program.ClientArea(display.scale);
     EXPECT_EQ(client.size(), device);
     // No device row or column of the window below or beside the client area, which nothing
@@ -101,7 +102,8 @@ TEST_P(ScaledWindowTest, AfterTwoCyclesEveryDevicePixelIsAFreshPaintOfTheScene)
     EXPECT_GE(tick, twoCycles - 100) << "two cycles in";
 
     if (display.scale == 2) {
-        const QRect label(Scene::Label1Area().topLeft() * 2, Scene::Label1Area().size() * 2);
+        const QRect labelArea = tuvralin::ToQRect(tuvralin::Scene::Label1Area());
+        const QRect label(labelArea.topLeft() * 2, labelArea.size() * 2);
         EXPECT_TRUE(HasDetailFinerThanBlocks(seen, label, 2)) << "the counter is drawn at the device's resolution";
         EXPECT_FALSE(HasDetailFinerThanBlocks(seen, QRect(QPoint(0, 160), QSize(device.width(), 800)), 2))
             << "the pictures and shapes stay whole 2 x 2 blocks";

@@ -7,6 +7,7 @@
 
 #include "ProgramWindow.h"
 #include "ReferenceScene.h"
+#include "QtPixels.h"
 #include "Scene.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ void ExpectCaughtUp(ProgramWindow& program, const QElapsedTimer& running, const 
     EXPECT_GE(tick, 0) << when << ": the window shows none of ticks " << expected - 40 << " to "
                        << running.elapsed() / 30 << "; it did not catch up with the time";
     const QImage shown = program.GrabClient();
-    const QRect label = Scene::Label1Area();
+    const QRect label = tuvralin::ToQRect(tuvralin::Scene::Label1Area());
     bool ink = false;
     for (int y = label.top(); y <= label.bottom() && !ink; ++y)
         for (int x = label.left(); x <= label.right() && !ink; ++x)

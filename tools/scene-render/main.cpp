@@ -127,14 +127,14 @@ int main(int argc, char** argv)
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qInstallMessageHandler(QuietMessages);
     int qtArgc = 1;
-    BeginPlatformStart("scene-render");
+    tuvralin::BeginPlatformStart("scene-render");
     QApplication application(qtArgc, argv);
-    EndPlatformStart();
+    tuvralin::EndPlatformStart();
 
-    Form1 form(EmbeddedPictures());
+    tuvralin::Form1 form(tuvralin::EmbeddedPictures());
     form.Pacer().Stop();  // ticks are driven here, one after another
     std::optional<QString> failure;
-    QObject::connect(&form, &Form1::tickFailed, &form, [&failure](const QString& message) { failure = message; });
+    QObject::connect(&form, &tuvralin::Form1::tickFailed, &form, [&failure](const QString& message) { failure = message; });
     form.show();
     QCoreApplication::processEvents();
 

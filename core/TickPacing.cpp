@@ -1,0 +1,35 @@
+#include "TickPacing.h"
+
+namespace tuvralin {
+
+TickPacing::TickPacing()
+    : schedule_(Interval, Early)
+{
+}
+
+void TickPacing::Start(std::int64_t now)
+{
+    schedule_.Start(now);
+    stopped_ = false;
+}
+
+std::uint64_t TickPacing::TakeDue(std::int64_t now)
+{
+    if (stopped_ || Paused())
+        return 0;
+    return schedule_.TakeDue(now);
+}
+
+TickPacing::Change TickPacing::SetUnseen(Unseen why, bool holds)
+{
+    const bool wasPaused = Paused();
+    if (holds)
+        unseen_ |= static_cast<unsigned>(why);
+    else
+        unseen_ &= ~static_cast<unsigned>(why);
+    if (stopped_ || wasPaused == Paused())
+        return Change::None;
+    return Paused() ? Change::Paused : Change::Resumed;
+}
+
+} // namespace tuvralin
