@@ -1,6 +1,7 @@
 #include "DisplayCheck.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -14,10 +15,16 @@ std::optional<int> ExitIfNoDisplay()
         std::fprintf(stderr, "tuvralin: no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
         return 1;
     }
-    // X11 stays the default; a Wayland-only session gets a native Wayland window.
-    if (!platformChosen && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "wayland");
     return std::nullopt;
+}
+
+bool OnWayland()
+{
+    // Qt takes the first of a list of platforms ("wayland;xcb") that starts.
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM").split(';').first().trimmed();
+    if (!chosen.isEmpty())
+        return chosen.startsWith("wayland");
+    return qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace tuvralin

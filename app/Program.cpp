@@ -7,24 +7,67 @@
 #include "ProgramIcon.h"
 #include "QuitOnSignal.h"
 #include "TickErrorReport.h"
+#include "WaylandForm1.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace tuvralin {
+
+namespace {
+
+// On Wayland the window is the program's own; Qt runs on its offscreen platform only for the
+// event loop and to paint the menu bar and Label1's text with the desktop's fonts.
+int RunOnWayland()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    char programName[] = "tuvralin";
+    char* arguments[] = {programName, nullptr};
+    int count = 1;
+    BeginPlatformStart(programName);
+    QApplication application(count, arguments);
+    EndPlatformStart();
+
+    QuitOnSignal quitOnSignal;
+    std::string failure;
+    const std::unique_ptr<WaylandForm1> form = WaylandForm1::Open(EmbeddedPictures(), failure);
+    if (!form) {
+        std::fprintf(stderr, "tuvralin: cannot start: %s\n", failure.c_str());
+        return 1;
+    }
+    QObject::connect(form.get(), &WaylandForm1::ended, form.get(), [](int status, const QString& message) {
+        if (!message.isEmpty()) {
+            std::fprintf(stderr, "tuvralin: %s\n", qPrintable(message));
+            std::fflush(stderr);
+        }
+        QCoreApplication::exit(status);
+    });
+    const int status = QApplication::exec();
+    QuitOnSignal::EndWithin(status);
+    return status;
+}
+
+} // namespace
 
 int RunProgram(ScreenPath path)
 {
     if (const auto status = ExitIfNoDisplay())
         return *status;
+    // The build that always takes Qt's backing store compares Qt's own paths: Qt's window there.
+    if (path == ScreenPath::Direct && OnWayland())
+        return RunOnWayland();
+    // Qt's own choice for the backing-store build, as Qt would make it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
 
     // The program takes no command line. Qt is handed the program's name alone, so that none of
     // Qt's own options (-style, -geometry, -qwindowtitle, -reverse ...) can change the window;
     // the name is fixed, so the window's class is the same however the program was started.
-    char name[] = "tuvralin";
-    char* arguments[] = {name, nullptr};
+    char programName[] = "tuvralin";
+    char* arguments[] = {programName, nullptr};
     int count = 1;
-
-    BeginPlatformStart(name);
+    BeginPlatformStart(programName);
     QApplication application(count, arguments);
     EndPlatformStart();
     // Docks and task bars find the desktop entry, and so the name and icon, by this id.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "WaylandProxy.h"
+
+#include <functional>
+
+namespace tuvralin {
+
+class WaylandConnection;
+
+/// The seat's pointer over the window's own surface: shows the desktop's arrow there and tells
+/// when the left button goes down or up, and where, in surface coordinates. libdecor, where it
+/// draws the frame, looks after the pointer over its own surfaces.
+class WaylandPointer {
+public:
+    /// `pressed`: the left button went down (true) or up or the pointer left (false) at x, y.
+    using Button = std::function<void(bool pressed, double x, double y)>;
+
+    WaylandPointer(WaylandConnection& connection, wl_surface* surface, Button button);
+    ~WaylandPointer();
+    WaylandPointer(const WaylandPointer&) = delete;
+    WaylandPointer& operator=(const WaylandPointer&) = delete;
+
+private:
+    static void Capabilities(void* data, wl_seat* seat, unsigned capabilities);
+    static void Enter(void* data, wl_pointer* pointer, unsigned serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+    static void Leave(void* data, wl_pointer* pointer, unsigned serial, wl_surface* surface);
+    static void Motion(void* data, wl_pointer* pointer, unsigned time, wl_fixed_t x, wl_fixed_t y);
+    static void ButtonEvent(void* data, wl_pointer* pointer, unsigned serial, unsigned time, unsigned button,
+                            unsigned state);
+    void ShowArrow(unsigned serial);
+
+    WaylandConnection& connection_;
+    wl_surface* surface_;  // the window's, not owned
+    Button button_;
+    WaylandProxy<wl_pointer> pointer_;
+    WaylandProxy<wl_cursor_theme> theme_;
+    WaylandProxy<wl_surface> cursorSurface_;
+    bool over_ = false;
+    bool pressed_ = false;
+    double x_ = 0;
+    double y_ = 0;
+};
+
+} // namespace tuvralin
