@@ -50,6 +50,9 @@ std::unique_ptr<WaylandConnection> WaylandConnection::Connect(std::string& failu
         const char* name = std::getenv("WAYLAND_DISPLAY");
         failure = std::string("cannot connect to the Wayland compositor ") + (name && *name ? name : "wayland-0") + ": " +
                   std::strerror(error);
+        // libwayland's own word, where it has one ("XDG_RUNTIME_DIR is invalid or not set ...").
+        if (!LastLogged().empty())
+            failure += "; " + LastLogged();
         return nullptr;
     }
     self->registry_.reset(wl_display_get_registry(self->display_.get()));

@@ -134,12 +134,13 @@ void WaylandSurface::Commit(WaylandToplevel& toplevel, bool force)
         CopyStale(*target);
         if (geometryUncommitted_) {
             const Size logical = LogicalSize();
-            if (viewport_) {
-                wp_viewport_set_destination(viewport_.get(), logical.width, logical.height);
-            } else {
-                // Without a viewport the ratio is always the outputs' whole scale.
-                wl_surface_set_buffer_scale(surface_.get(), static_cast<int>(ratio_));
-            }
+            // A whole ratio is the buffer's own scale, which compositors show pixel for pixel (Weston
+            // filters a viewport's buffer, blending the window's edges with what lies beneath); only
+            // a fractional one needs the viewport.
+            const bool whole = ratio_ == std::floor(ratio_);
+            wl_surface_set_buffer_scale(surface_.get(), whole ? static_cast<int>(ratio_) : 1);
+            if (viewport_)
+                wp_viewport_set_destination(viewport_.get(), whole ? -1 : logical.width, whole ? -1 : logical.height);
             const WaylandProxy<wl_region> opaque{wl_compositor_create_region(connection_.Compositor())};
             wl_region_add(opaque.get(), 0, 0, logical.width, logical.height);
             wl_surface_set_opaque_region(surface_.get(), opaque.get());

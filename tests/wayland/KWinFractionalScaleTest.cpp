@@ -1,10 +1,13 @@
 // Where the compositor prefers a fractional scale (KWin 5.27 offers wp_fractional_scale_v1), the
-// client area is drawn at that scale and shown one to one: read back from KWin's own screenshot
-// in the output's device pixels, the client area equals the real scene's device frame at 1.5,
-// nearest neighbour, for some tick. Drawn at Qt's whole scale of 2 instead, KWin shrinks it and
-// thousands of pixels blur; with the menu bar ending inside a device pixel, KWin stretches the
-// area by half a row. (At 1.25 the 747 x 527 area spans 933.75 x 658.75 device pixels and KWin
-// shows 933 x 658 of them, so no frame can be shown one to one there.)
+// program's window is drawn at that scale and shown one to one: read back from KWin's own
+// screenshot in the output's device pixels, the client area equals the real scene's device frame
+// at 1.25 or 1.5, nearest neighbour, for some tick, and so does it at a whole scale.
+//
+// The client area is found by its colour: the scene's face colour (192, 192, 192) is its
+// background, while no decoration KWin draws (Breeze or its plain built-in one) nor the menu bar
+// has it but in a few smoothed pixels of text; so the rows and columns with many pixels of it are
+// the client area's, whatever frame lies around it. Taking the window's outline instead fails
+// with Breeze, whose one-pixel border lies outside the client area.
 //
 // KWin is a large install, so `make test-kwin` installs it and runs this; without it the test
 // is skipped.
@@ -18,25 +21,45 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// The bottom-right corner of what is not KWin's black background: the window's, whose client
-// area is its bottom part below the menu bar (Qt draws no frame where KWin decorates).
-std::optional<QPoint> WindowBottomRight(const QImage& screen)
+constexpr QRgb Face = qRgb(192, 192, 192);
+
+// The rows and columns of the client area: every one of them has at least a hundred pixels of the
+// face colour (the ground's rows excepted, which lie between others), while a decoration's text,
+// smoothed, may have a few.
+QRect ClientArea(const QImage& screen)
 {
-    std::optional<QPoint> corner;
-    for (int y = 0; y < screen.height(); ++y)
+    constexpr int Least = 100;
+    std::vector<int> rows(static_cast<std::size_t>(screen.height()));
+    std::vector<int> columns(static_cast<std::size_t>(screen.width()));
+    for (int y = 0; y < screen.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
         for (int x = 0; x < screen.width(); ++x)
-            if ((screen.pixel(x, y) & 0xffffffu) != 0)
-                corner = QPoint(std::max(x, corner ? corner->x() : 0), y);
-    return corner;
+            if ((row[x] | 0xff000000u) == Face) {
+                ++rows[static_cast<std::size_t>(y)];
+                ++columns[static_cast<std::size_t>(x)];
+            }
+    }
+    const auto span = [](const std::vector<int>& counts) {
+        const auto first = std::find_if(counts.begin(), counts.end(), [](int count) { return count >= Least; });
+        const auto last = std::find_if(counts.rbegin(), counts.rend(), [](int count) { return count >= Least; });
+        return first == counts.end() ? std::pair(0, -1)
+                                     : std::pair(static_cast<int>(first - counts.begin()),
+                                                 static_cast<int>(counts.rend() - last) - 1);
+    };
+    const auto [top, bottom] = span(rows);
+    const auto [left, right] = span(columns);
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-class KWinFractionalScaleTest : public ::testing::TestWithParam<double> {};
+class KWinScaleTest : public ::testing::TestWithParam<double> {};
 
-TEST_P(KWinFractionalScaleTest, ClientAreaIsTheDeviceFrameAtThePreferredScale)
+TEST_P(KWinScaleTest, ClientAreaIsTheDeviceFrameAtThePreferredScale)
 {
     if (!KWinServer::Installed())
         GTEST_SKIP() << "kwin-wayland is not installed; make test-kwin installs it and runs this test";
@@ -54,27 +77,28 @@ TEST_P(KWinFractionalScaleTest, ClientAreaIsTheDeviceFrameAtThePreferredScale)
     const QSize frame = reference.Frame(scale).size();
     long tick = -1;
     QImage seen;
+    QImage screen;
     for (int attempt = 0; attempt < 5 && tick < 0; ++attempt) {
-        const QImage screen = kwin.Screenshot();
+        screen = kwin.Screenshot();
         ASSERT_FALSE(screen.isNull()) << "KWin gave no screenshot\n" << kwin.Log().toStdString();
         ASSERT_EQ(screen.width(), qRound(1280 * scale)) << "the screenshot is in device pixels";
-        const std::optional<QPoint> corner = WindowBottomRight(screen);
-        ASSERT_TRUE(corner) << "no window on the output";
-        const QRect client(*corner - QPoint(frame.width() - 1, frame.height() - 1), frame);
-        ASSERT_TRUE(screen.rect().contains(client));
+        const QRect client = ClientArea(screen);
+        if (client.size() != frame)
+            screen.save(QStringLiteral("kwin-%1-screen.png").arg(scale));
+        ASSERT_EQ(client.size(), frame) << "the client area's size in device pixels, found at " << client.x() << ", "
+                                        << client.y();
         seen = screen.copy(client);
         tick = reference.Find(seen, scale, running.elapsed() / 30 + 100);
     }
     if (tick < 0) {
         const ReferenceScene::Difference closest = reference.Closest(seen, scale, running.elapsed() / 30 + 100);
+        screen.save(QStringLiteral("kwin-%1-screen.png").arg(scale));
         seen.save(QStringLiteral("kwin-%1.png").arg(scale));
-        FAIL() << "the client area shows no tick's device frame at " << scale << "; closest is tick " << closest.tick
-               << " with " << closest.pixels << " pixels off in " << closest.bounds.width() << " x "
-               << closest.bounds.height();
+        FAIL() << "the client area shows no tick's device frame at " << scale << "; " << closest.Describe().toStdString();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, KWinFractionalScaleTest, ::testing::Values(1.5),
+INSTANTIATE_TEST_SUITE_P(Scales, KWinScaleTest, ::testing::Values(1.0, 1.25, 1.5),
                          [](const ::testing::TestParamInfo<double>& info) {
                              return QStringLiteral("Scale%1").arg(qRound(info.param * 100)).toStdString();
                          });
