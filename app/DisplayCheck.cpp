@@ -1,5 +1,7 @@
 #include "DisplayCheck.h"
 
+#include "WaylandConnection.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
@@ -24,6 +26,8 @@ bool OnWayland()
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM").split(';').first().trimmed();
     if (!chosen.isEmpty())
         return chosen.startsWith("wayland");
+    if (WaylandConnection::Answers())
+        return true;
     return qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 

@@ -9,8 +9,10 @@ namespace tuvralin {
 /// is set but cannot be opened is the window's to find out, in one line too.
 std::optional<int> ExitIfNoDisplay();
 
-/// Whether the window goes to a Wayland compositor: a session with Wayland alone, or Qt's Wayland
-/// platform asked for by name (QT_QPA_PLATFORM). X11 stays the default where both are there.
+/// Whether the window goes to a Wayland compositor: wherever Qt would take its Wayland platform.
+/// Qt's Wayland platform asked for by name (QT_QPA_PLATFORM), else, as Qt tries Wayland before
+/// X11, wherever a compositor answers; with neither that nor DISPLAY, where WAYLAND_DISPLAY names
+/// one, so that the window says why it cannot connect.
 bool OnWayland();
 
 } // namespace tuvralin

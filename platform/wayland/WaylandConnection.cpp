@@ -75,6 +75,15 @@ std::unique_ptr<WaylandConnection> WaylandConnection::Connect(std::string& failu
     return self;
 }
 
+bool WaylandConnection::Answers()
+{
+    // What libwayland says of a failed attempt is not for the user here.
+    wl_log_set_handler_client(&KeepLogged);
+    const WaylandProxy<wl_display> display{wl_display_connect(nullptr)};
+    LastLogged().clear();
+    return display != nullptr;
+}
+
 WaylandConnection::~WaylandConnection()
 {
     outputs_.clear();

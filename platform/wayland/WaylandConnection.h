@@ -19,6 +19,8 @@ public:
     /// line in `failure` saying why, where it cannot connect or lacks one the window needs
     /// (wl_compositor 4, wl_shm, xdg_wm_base).
     static std::unique_ptr<WaylandConnection> Connect(std::string& failure);
+    /// Whether a compositor answers where Connect() would look (WAYLAND_DISPLAY, else wayland-0).
+    static bool Answers();
     ~WaylandConnection();
     WaylandConnection(const WaylandConnection&) = delete;
     WaylandConnection& operator=(const WaylandConnection&) = delete;

@@ -52,16 +52,16 @@ WaylandForm1::~WaylandForm1()
 bool WaylandForm1::Start(std::string& failure)
 {
     surface_ = std::make_unique<WaylandSurface>(*connection_, frame_, menuBar_);
-    WaylandToplevel::Events events{
+    events_ = {
         .configured = [] {},
         .close = [this] { closeAsked_ = true; },
         .commitNeeded = [this] { commitNeeded_ = true; },
         .failed = [this](const std::string& why) { failure_ = why; },
     };
     // The compositor's own title bar where it offers one; otherwise libdecor draws it.
-    toplevel_ = XdgToplevel::Create(*connection_, surface_->Surface(), surface_->LogicalSize(), events);
+    toplevel_ = XdgToplevel::Create(*connection_, surface_->Surface(), surface_->LogicalSize(), events_);
     if (!toplevel_)
-        toplevel_ = LibdecorToplevel::Create(*connection_, surface_->Surface(), surface_->LogicalSize(), events, failure);
+        toplevel_ = LibdecorToplevel::Create(*connection_, surface_->Surface(), surface_->LogicalSize(), events_, failure);
     if (!toplevel_)
         return false;
     pointer_ = std::make_unique<WaylandPointer>(*connection_, surface_->Surface(), [this](bool pressed, double x, double y) {
@@ -125,6 +125,16 @@ void WaylandForm1::Pump()
     }
     if (!failure_.empty() || closeAsked_)
         return;
+    if (toplevel_->DecorationsRefused()) {
+        // Nothing was attached to the surface yet, so it may take another xdg_surface: libdecor's.
+        toplevel_.reset();
+        std::string failure;
+        toplevel_ = LibdecorToplevel::Create(*connection_, surface_->Surface(), surface_->LogicalSize(), events_, failure);
+        if (!toplevel_) {
+            End(1, failure);
+            return;
+        }
+    }
     if (surface_->UpdateScale())
         toplevel_->SetSize(surface_->LogicalSize());
     surface_->Commit(*toplevel_, std::exchange(commitNeeded_, false));

@@ -8,6 +8,7 @@
 #include "TickPacer.h"
 #include "UnseenWatch.h"
 #include "WaylandMenuBar.h"
+#include "WaylandToplevel.h"
 
 #include <QObject>
 
@@ -22,7 +23,6 @@ namespace tuvralin {
 class WaylandConnection;
 class WaylandPointer;
 class WaylandSurface;
-class WaylandToplevel;
 
 /// The cartoon's window `Form1` on Wayland, the program's own: its title bar, menu bar and client
 /// area on one surface of one connection, with `Timer1` driving the animation.
@@ -71,6 +71,7 @@ private:
     DeviceFrame frame_{scene_};
     WaylandMenuBar menuBar_{Scene::ClientSize.width};
     std::unique_ptr<WaylandSurface> surface_;
+    WaylandToplevel::Events events_;
     std::unique_ptr<WaylandToplevel> toplevel_;
     std::unique_ptr<WaylandPointer> pointer_;
     std::unique_ptr<QSocketNotifier> notifier_;

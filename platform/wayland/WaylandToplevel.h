@@ -35,6 +35,9 @@ public:
     virtual bool Configured() const = 0;
     /// Just before the surface's commit: acknowledges the last configure.
     virtual void PrepareCommit() = 0;
+    /// Whether the compositor, asked to decorate the window, answered that the program must: then
+    /// another toplevel takes this one's place before anything is drawn.
+    virtual bool DecorationsRefused() const { return false; }
 };
 
 } // namespace tuvralin

@@ -21,6 +21,8 @@ std::unique_ptr<XdgToplevel> XdgToplevel::Create(WaylandConnection& connection, 
     xdg_toplevel_set_app_id(self->toplevel_.get(), AppId);
     self->decoration_.reset(
         zxdg_decoration_manager_v1_get_toplevel_decoration(connection.DecorationManager(), self->toplevel_.get()));
+    static const zxdg_toplevel_decoration_v1_listener decorationListener = {&XdgToplevel::DecorationMode};
+    zxdg_toplevel_decoration_v1_add_listener(self->decoration_.get(), &decorationListener, self.get());
     zxdg_toplevel_decoration_v1_set_mode(self->decoration_.get(), ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     self->SetSize(size);
     // The first commit, without a buffer, asks for the first configure.
@@ -54,6 +56,11 @@ void XdgToplevel::PrepareCommit()
 void XdgToplevel::SurfaceConfigure(void* data, xdg_surface*, unsigned serial)
 {
     auto* self = static_cast<XdgToplevel*>(data);
+    // The decoration's mode comes before the configure it belongs to.
+    if (self->clientSide_ && !self->configured_) {
+        self->refused_ = true;
+        return;
+    }
     self->pendingSerial_ = serial;
     self->ackPending_ = true;
     self->configured_ = true;
@@ -64,5 +71,10 @@ void XdgToplevel::SurfaceConfigure(void* data, xdg_surface*, unsigned serial)
 void XdgToplevel::ToplevelConfigure(void*, xdg_toplevel*, int, int, wl_array*) {}
 
 void XdgToplevel::ToplevelClose(void* data, xdg_toplevel*) { static_cast<XdgToplevel*>(data)->events_.close(); }
+
+void XdgToplevel::DecorationMode(void* data, zxdg_toplevel_decoration_v1*, unsigned mode)
+{
+    static_cast<XdgToplevel*>(data)->clientSide_ = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE;
+}
 
 } // namespace tuvralin
