@@ -31,7 +31,7 @@ int RunOnWayland()
 
     QuitOnSignal quitOnSignal;
     std::string failure;
-    const std::unique_ptr<WaylandForm1> form = WaylandForm1::Open(EmbeddedPictures(), failure);
+    const std::unique_ptr<WaylandForm1> form = WaylandForm1::Open(EmbeddedPictures(), ProgramIcon(), failure);
     if (!form) {
         std::fprintf(stderr, "tuvralin: cannot start: %s\n", failure.c_str());
         return 1;

@@ -1,13 +1,13 @@
 #include "WaylandForm1.h"
 
-#include "LibdecorToplevel.h"
 #include "SceneTicks.h"
 #include "WaylandConnection.h"
 #include "WaylandPointer.h"
 #include "WaylandSurface.h"
-#include "XdgToplevel.h"
 
 #include <QSocketNotifier>
+
+#include <linux/input-event-codes.h>
 
 #include <bit>
 #include <exception>
@@ -15,7 +15,7 @@
 
 namespace tuvralin {
 
-std::unique_ptr<WaylandForm1> WaylandForm1::Open(ScenePictures pictures, std::string& failure)
+std::unique_ptr<WaylandForm1> WaylandForm1::Open(ScenePictures pictures, const QIcon& icon, std::string& failure)
 {
     // The buffers are XRGB8888, little-endian words: the scene's own layout only on such a machine.
     if constexpr (std::endian::native != std::endian::little) {
@@ -25,15 +25,16 @@ std::unique_ptr<WaylandForm1> WaylandForm1::Open(ScenePictures pictures, std::st
     std::unique_ptr<WaylandConnection> connection = WaylandConnection::Connect(failure);
     if (!connection)
         return nullptr;
-    std::unique_ptr<WaylandForm1> form(new WaylandForm1(std::move(pictures), std::move(connection)));
+    std::unique_ptr<WaylandForm1> form(new WaylandForm1(std::move(pictures), icon, std::move(connection)));
     if (!form->Start(failure))
         return nullptr;
     return form;
 }
 
-WaylandForm1::WaylandForm1(ScenePictures pictures, std::unique_ptr<WaylandConnection> connection)
+WaylandForm1::WaylandForm1(ScenePictures pictures, const QIcon& icon, std::unique_ptr<WaylandConnection> connection)
     : connection_(std::move(connection))
     , scene_(std::move(pictures), labelPainter_)
+    , titleBar_(Scene::ClientSize.width, icon)
     , pacer_([this](std::uint64_t ticks) { return RunTicks(ticks); })
 {
 }
@@ -51,23 +52,15 @@ WaylandForm1::~WaylandForm1()
 
 bool WaylandForm1::Start(std::string& failure)
 {
-    surface_ = std::make_unique<WaylandSurface>(*connection_, frame_, menuBar_);
-    events_ = {
-        .configured = [] {},
-        .close = [this] { closeAsked_ = true; },
-        .commitNeeded = [this] { commitNeeded_ = true; },
-        .failed = [this](const std::string& why) { failure_ = why; },
-    };
-    // The compositor's own title bar where it offers one; otherwise libdecor draws it.
-    toplevel_ = XdgToplevel::Create(*connection_, surface_->Surface(), surface_->LogicalSize(), events_);
-    if (!toplevel_)
-        toplevel_ = LibdecorToplevel::Create(*connection_, surface_->Surface(), surface_->LogicalSize(), events_, failure);
-    if (!toplevel_)
-        return false;
-    pointer_ = std::make_unique<WaylandPointer>(*connection_, surface_->Surface(), [this](bool pressed, double x, double y) {
-        if (menuBar_.SetPressed(pressed && menuBar_.ItemContains(x, y)))
-            surface_->MenuBarChanged();
-    });
+    // Until the compositor answers, the title bar is the program's where it offers none.
+    surface_ = std::make_unique<WaylandSurface>(*connection_, frame_, menuBar_, titleBar_, !connection_->DecorationManager());
+    toplevel_ = std::make_unique<WaylandToplevel>(*connection_, surface_->Surface(), surface_->LogicalSize(),
+                                                  WaylandToplevel::Events{
+                                                      .configured = [] {},
+                                                      .close = [this] { closeAsked_ = true; },
+                                                  });
+    pointer_ = std::make_unique<WaylandPointer>(*connection_, surface_->Surface(),
+                                                [this](const WaylandPointer::Press& press) { OnPointer(press); });
     if (!connection_->Flush()) {
         failure = connection_->Failure();
         return false;
@@ -125,19 +118,11 @@ void WaylandForm1::Pump()
     }
     if (!failure_.empty() || closeAsked_)
         return;
-    if (toplevel_->DecorationsRefused()) {
-        // Nothing was attached to the surface yet, so it may take another xdg_surface: libdecor's.
-        toplevel_.reset();
-        std::string failure;
-        toplevel_ = LibdecorToplevel::Create(*connection_, surface_->Surface(), surface_->LogicalSize(), events_, failure);
-        if (!toplevel_) {
-            End(1, failure);
-            return;
-        }
-    }
-    if (surface_->UpdateScale())
+    if (surface_->Update(!toplevel_->DecoratedByCompositor()))
         toplevel_->SetSize(surface_->LogicalSize());
-    surface_->Commit(*toplevel_, std::exchange(commitNeeded_, false));
+    if (titleBar_.SetActive(toplevel_->Active()))
+        surface_->TitleBarChanged();
+    surface_->Commit(*toplevel_);
     if (!connection_->Flush())
         End(1, connection_->Failure());
 }
@@ -180,6 +165,38 @@ void WaylandForm1::End(int status, const std::string& message)
     if (notifier_)
         notifier_->setEnabled(false);
     emit ended(status, QString::fromStdString(message));
+}
+
+void WaylandForm1::OnPointer(const WaylandPointer::Press& press)
+{
+    const double titleBottom = surface_->TitleHeight();
+    const bool inTitle = press.y < titleBottom;
+    if (press.down && press.button == BTN_LEFT) {
+        if (inTitle) {
+            const WaylandTitleBar::Part part = titleBar_.At(press.x, press.y);
+            if (part == WaylandTitleBar::Part::Caption)
+                toplevel_->Move(connection_->Seat(), press.serial);
+            else if (titleBar_.SetPressed(part))
+                surface_->TitleBarChanged();
+        } else if (menuBar_.ItemContains(press.x, press.y - titleBottom) && menuBar_.SetPressed(true)) {
+            surface_->MenuBarChanged();
+        }
+    } else if (press.down && press.button == BTN_RIGHT && inTitle) {
+        toplevel_->ShowWindowMenu(connection_->Seat(), press.serial, static_cast<int>(press.x), static_cast<int>(press.y));
+    } else if (!press.down) {
+        // A button acts when released over itself, as buttons do.
+        const WaylandTitleBar::Part pressed = titleBar_.Pressed();
+        if (pressed != WaylandTitleBar::Part::None && inTitle && titleBar_.At(press.x, press.y) == pressed) {
+            if (pressed == WaylandTitleBar::Part::Close)
+                closeAsked_ = true;
+            else
+                toplevel_->Minimise();
+        }
+        if (titleBar_.SetPressed(WaylandTitleBar::Part::None))
+            surface_->TitleBarChanged();
+        if (menuBar_.SetPressed(false))
+            surface_->MenuBarChanged();
+    }
 }
 
 } // namespace tuvralin

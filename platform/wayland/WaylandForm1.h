@@ -8,6 +8,8 @@
 #include "TickPacer.h"
 #include "UnseenWatch.h"
 #include "WaylandMenuBar.h"
+#include "WaylandPointer.h"
+#include "WaylandTitleBar.h"
 #include "WaylandToplevel.h"
 
 #include <QObject>
@@ -21,11 +23,11 @@ class QSocketNotifier;
 namespace tuvralin {
 
 class WaylandConnection;
-class WaylandPointer;
 class WaylandSurface;
 
-/// The cartoon's window `Form1` on Wayland, the program's own: its title bar, menu bar and client
-/// area on one surface of one connection, with `Timer1` driving the animation.
+/// The cartoon's window `Form1` on Wayland, the program's own: its title bar (where the compositor
+/// draws none), menu bar and client area on one surface of one connection, with `Timer1` driving
+/// the animation.
 ///
 /// The connection is read on the main thread alone, without waiting, once per tick; only while
 /// nothing ticks (the window not configured yet, or not seen) does the event loop watch it. So
@@ -37,8 +39,9 @@ class WaylandForm1 final : public QObject {
 public:
     static constexpr int TickInterval = TickPacer::TickInterval;  // ms
 
-    /// Opens the window; null, with one line in `failure`, where it cannot.
-    static std::unique_ptr<WaylandForm1> Open(ScenePictures pictures, std::string& failure);
+    /// Opens the window, `icon` in its own title bar; null, with one line in `failure`, where it
+    /// cannot.
+    static std::unique_ptr<WaylandForm1> Open(ScenePictures pictures, const QIcon& icon, std::string& failure);
     ~WaylandForm1() override;
 
     Scene& SceneElements() { return scene_; }
@@ -50,7 +53,7 @@ signals:
     void ended(int status, const QString& message);
 
 private:
-    WaylandForm1(ScenePictures pictures, std::unique_ptr<WaylandConnection> connection);
+    WaylandForm1(ScenePictures pictures, const QIcon& icon, std::unique_ptr<WaylandConnection> connection);
     bool Start(std::string& failure);
     void Load();
     /// Runs `ticks` ticks (whole cycles counted, not run) and commits the frame; false if the
@@ -63,6 +66,9 @@ private:
     /// The event loop watches the connection only while nothing ticks.
     void WatchConnection();
     void End(int status, const std::string& message);
+    /// A button of the pointer went down or up over the window: the title bar's buttons and the
+    /// menu bar's item are pressed and released, the caption moves the window.
+    void OnPointer(const WaylandPointer::Press& press);
 
     std::unique_ptr<WaylandConnection> connection_;
     QtLabelPainter labelPainter_;
@@ -70,8 +76,8 @@ private:
     Animation animation_{scene_};
     DeviceFrame frame_{scene_};
     WaylandMenuBar menuBar_{Scene::ClientSize.width};
+    WaylandTitleBar titleBar_;
     std::unique_ptr<WaylandSurface> surface_;
-    WaylandToplevel::Events events_;
     std::unique_ptr<WaylandToplevel> toplevel_;
     std::unique_ptr<WaylandPointer> pointer_;
     std::unique_ptr<QSocketNotifier> notifier_;
@@ -82,7 +88,6 @@ private:
 
     bool shown_ = false;         // the first frame committed
     bool closeAsked_ = false;
-    bool commitNeeded_ = false;  // the decorations changed
     bool settling_ = false;      // a Settle() is queued
     std::string failure_;
     bool ended_ = false;

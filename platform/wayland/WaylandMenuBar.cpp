@@ -11,13 +11,6 @@
 
 namespace tuvralin {
 
-namespace {
-
-// How much taller than it needs the bar may grow to end on a whole device pixel.
-constexpr int Growth = 8;
-
-} // namespace
-
 WaylandMenuBar::WaylandMenuBar(int width)
     : bar_(std::make_unique<QMenuBar>())
     , width_(width)
@@ -28,18 +21,7 @@ WaylandMenuBar::WaylandMenuBar(int width)
 
 WaylandMenuBar::~WaylandMenuBar() = default;
 
-int WaylandMenuBar::HeightAt(double ratio) const
-{
-    // A multiple of 4 ends on a device pixel at every quarter scale (1.25, 1.5, 2 ...), so the
-    // window keeps its size when the compositor's scale becomes known after the first frame.
-    const int natural = bar_->sizeHint().height();
-    const int quarter = (natural + 3) / 4 * 4;
-    for (const int start : {quarter, natural})
-        for (int height = start; height <= natural + Growth; ++height)
-            if (std::abs(height * ratio - std::round(height * ratio)) < 1e-6)
-                return height;
-    return natural;
-}
+int WaylandMenuBar::NaturalHeight() const { return bar_->sizeHint().height(); }
 
 void WaylandMenuBar::Draw(int height, double ratio)
 {

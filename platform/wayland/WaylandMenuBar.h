@@ -19,9 +19,8 @@ public:
     WaylandMenuBar(const WaylandMenuBar&) = delete;
     WaylandMenuBar& operator=(const WaylandMenuBar&) = delete;
 
-    /// The bar's height in logical pixels at `ratio`: its natural height, grown a little so that
-    /// it ends on a whole device pixel and the client area below starts on one.
-    int HeightAt(double ratio) const;
+    /// The bar's natural height in logical pixels.
+    int NaturalHeight() const;
     /// Draws the bar `height` logical pixels high at `ratio` device pixels per logical one.
     void Draw(int height, double ratio);
     /// The bar as last drawn, in device pixels.

@@ -2,8 +2,6 @@
 
 #include "WaylandConnection.h"
 
-#include <linux/input-event-codes.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -48,9 +46,10 @@ void WaylandPointer::Capabilities(void* data, wl_seat* seat, unsigned capabiliti
         wl_pointer_add_listener(self->pointer_.get(), &listener, self);
     } else if (!has && self->pointer_) {
         self->pointer_.reset();
-        if (self->pressed_)
-            self->button_(false, self->x_, self->y_);
-        self->over_ = self->pressed_ = false;
+        if (self->held_)
+            self->button_({false, self->held_, self->x_, self->y_, 0});
+        self->over_ = false;
+        self->held_ = 0;
     }
 }
 
@@ -68,9 +67,10 @@ void WaylandPointer::Enter(void* data, wl_pointer*, unsigned serial, wl_surface*
 void WaylandPointer::Leave(void* data, wl_pointer*, unsigned, wl_surface*)
 {
     auto* self = static_cast<WaylandPointer*>(data);
-    if (self->over_ && self->pressed_)
-        self->button_(false, self->x_, self->y_);
-    self->over_ = self->pressed_ = false;
+    if (self->over_ && self->held_)
+        self->button_({false, self->held_, self->x_, self->y_, 0});
+    self->over_ = false;
+    self->held_ = 0;
 }
 
 void WaylandPointer::Motion(void* data, wl_pointer*, unsigned, wl_fixed_t x, wl_fixed_t y)
@@ -80,13 +80,17 @@ void WaylandPointer::Motion(void* data, wl_pointer*, unsigned, wl_fixed_t x, wl_
     self->y_ = wl_fixed_to_double(y);
 }
 
-void WaylandPointer::ButtonEvent(void* data, wl_pointer*, unsigned, unsigned, unsigned button, unsigned state)
+void WaylandPointer::ButtonEvent(void* data, wl_pointer*, unsigned serial, unsigned, unsigned button, unsigned state)
 {
     auto* self = static_cast<WaylandPointer*>(data);
-    if (!self->over_ || button != BTN_LEFT)
+    if (!self->over_)
         return;
-    self->pressed_ = state == WL_POINTER_BUTTON_STATE_PRESSED;
-    self->button_(self->pressed_, self->x_, self->y_);
+    const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    // One button at a time, as a menu bar or a title bar takes them.
+    if (down ? self->held_ != 0 : button != self->held_)
+        return;
+    self->held_ = down ? button : 0;
+    self->button_({down, button, self->x_, self->y_, serial});
 }
 
 void WaylandPointer::ShowArrow(unsigned serial)

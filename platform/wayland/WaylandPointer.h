@@ -8,13 +8,18 @@ namespace tuvralin {
 
 class WaylandConnection;
 
-/// The seat's pointer over the window's own surface: shows the desktop's arrow there and tells
-/// when the left button goes down or up, and where, in surface coordinates. libdecor, where it
-/// draws the frame, looks after the pointer over its own surfaces.
+/// The seat's pointer over the window's surface: shows the desktop's arrow there and tells when
+/// a button goes down or up, and where, in surface coordinates.
 class WaylandPointer {
 public:
-    /// `pressed`: the left button went down (true) or up or the pointer left (false) at x, y.
-    using Button = std::function<void(bool pressed, double x, double y)>;
+    struct Press {
+        bool down = false;    // false also when the pointer left the surface while a button was down
+        unsigned button = 0;  // BTN_LEFT, BTN_RIGHT ...
+        double x = 0;
+        double y = 0;
+        unsigned serial = 0;  // the press's, for a move or the window menu
+    };
+    using Button = std::function<void(const Press& press)>;
 
     WaylandPointer(WaylandConnection& connection, wl_surface* surface, Button button);
     ~WaylandPointer();
@@ -37,7 +42,7 @@ private:
     WaylandProxy<wl_cursor_theme> theme_;
     WaylandProxy<wl_surface> cursorSurface_;
     bool over_ = false;
-    bool pressed_ = false;
+    unsigned held_ = 0;  // the button down, 0 for none
     double x_ = 0;
     double y_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "WaylandConnection.h"
 #include "WaylandMenuBar.h"
 #include "WaylandShmBuffer.h"
+#include "WaylandTitleBar.h"
 #include "WaylandToplevel.h"
 
 #include <algorithm>
@@ -14,10 +15,20 @@
 
 namespace tuvralin {
 
-WaylandSurface::WaylandSurface(WaylandConnection& connection, DeviceFrame& frame, WaylandMenuBar& menuBar)
+namespace {
+
+// How much taller than it needs a bar may grow to end on a whole device pixel.
+constexpr int Growth = 8;
+
+} // namespace
+
+WaylandSurface::WaylandSurface(WaylandConnection& connection, DeviceFrame& frame, WaylandMenuBar& menuBar,
+                               WaylandTitleBar& titleBar, bool withTitleBar)
     : connection_(connection)
     , frame_(frame)
     , menuBar_(menuBar)
+    , titleBar_(titleBar)
+    , withTitleBar_(withTitleBar)
     , width_(Scene::ClientSize.width)
     , clientHeight_(Scene::ClientSize.height)
 {
@@ -34,7 +45,7 @@ WaylandSurface::WaylandSurface(WaylandConnection& connection, DeviceFrame& frame
             wp_fractional_scale_v1_add_listener(fractionalScale_.get(), &scaleListener, this);
         }
     }
-    UpdateScale();
+    Update(withTitleBar_);
 }
 
 WaylandSurface::~WaylandSurface()
@@ -57,18 +68,35 @@ double WaylandSurface::WantedRatio() const
     return scale;
 }
 
-bool WaylandSurface::UpdateScale()
+int WaylandSurface::OnDevicePixels(int natural) const
+{
+    // A multiple of 4 ends on a device pixel at every quarter scale (1.25, 1.5, 2 ...), so the
+    // window keeps its size when the compositor's scale becomes known after the first frame.
+    for (const int start : {(natural + 3) / 4 * 4, natural})
+        for (int height = start; height <= natural + Growth; ++height)
+            if (std::abs(height * ratio_ - std::round(height * ratio_)) < 1e-6)
+                return height;
+    return natural;
+}
+
+bool WaylandSurface::Update(bool withTitleBar)
 {
     const double ratio = WantedRatio();
-    if (ratio == ratio_)
+    if (ratio == ratio_ && withTitleBar == withTitleBar_)
         return false;
     const Size before = LogicalSize();
     ratio_ = ratio;
+    withTitleBar_ = withTitleBar;
     frame_.SetRatio(ratio_);
-    menuHeight_ = menuBar_.HeightAt(ratio_);
+    // Each bar spans whole device pixels, so that the client area below starts on one.
+    titleHeight_ = withTitleBar_ ? OnDevicePixels(titleBar_.NaturalHeight()) : 0;
+    menuHeight_ = OnDevicePixels(menuBar_.NaturalHeight());
+    titleDeviceHeight_ = static_cast<int>(std::lround(titleHeight_ * ratio_));
     menuDeviceHeight_ = static_cast<int>(std::lround(menuHeight_ * ratio_));
+    if (withTitleBar_)
+        titleBar_.Draw(titleHeight_, ratio_);
     menuBar_.Draw(menuHeight_, ratio_);
-    const Size device{frame_.Extent().width, menuDeviceHeight_ + frame_.Extent().height};
+    const Size device{frame_.Extent().width, titleDeviceHeight_ + menuDeviceHeight_ + frame_.Extent().height};
     // The old buffers may be on the screen until the first commit of a new one.
     for (auto& buffer : buffers_) {
         if (buffer)
@@ -90,47 +118,59 @@ void WaylandSurface::Damage(const Region& device)
 
 void WaylandSurface::SceneChanged(const Region& area)
 {
-    Damage(frame_.Update(area).Translated(0, menuDeviceHeight_));
+    Damage(frame_.Update(area).Translated(0, titleDeviceHeight_ + menuDeviceHeight_));
+}
+
+void WaylandSurface::TitleBarChanged()
+{
+    if (!withTitleBar_)
+        return;
+    titleBar_.Draw(titleHeight_, ratio_);
+    Damage(Rect(0, 0, frame_.Extent().width, titleDeviceHeight_));
 }
 
 void WaylandSurface::MenuBarChanged()
 {
     menuBar_.Draw(menuHeight_, ratio_);
-    Damage(Rect(0, 0, menuBar_.Pixels().Width(), menuDeviceHeight_));
+    Damage(Rect(0, titleDeviceHeight_, frame_.Extent().width, menuDeviceHeight_));
 }
 
 void WaylandSurface::CopyStale(WaylandShmBuffer& buffer) const
 {
+    const PixelBuffer& title = titleBar_.Pixels();
     const PixelBuffer& menu = menuBar_.Pixels();
     const PixelBuffer& client = frame_.Pixels();
+    const int clientTop = titleDeviceHeight_ + menuDeviceHeight_;
     const Rect bounds(0, 0, buffer.Extent().width, buffer.Extent().height);
     for (const Rect& rect : buffer.Stale() & bounds) {
         const std::size_t bytes = static_cast<std::size_t>(rect.width) * sizeof(Pixel);
         for (int y = rect.top; y < rect.Bottom(); ++y) {
-            const Pixel* row = y < menuDeviceHeight_ ? menu.Row(y) : client.Row(y - menuDeviceHeight_);
+            const Pixel* row = y < titleDeviceHeight_ ? title.Row(y)
+                               : y < clientTop        ? menu.Row(y - titleDeviceHeight_)
+                                                      : client.Row(y - clientTop);
             std::memcpy(buffer.Row(y) + rect.left, row + rect.left, bytes);
         }
     }
     buffer.Stale() = Region();
 }
 
-void WaylandSurface::Commit(WaylandToplevel& toplevel, bool force)
+void WaylandSurface::Commit(WaylandToplevel& toplevel)
 {
     if (!toplevel.Configured())
         return;
+    if (uncommitted_.IsEmpty() && !geometryUncommitted_)
+        return;
     WaylandShmBuffer* target = nullptr;
-    if (!uncommitted_.IsEmpty() || geometryUncommitted_) {
-        for (const auto& buffer : buffers_)
-            if (buffer && !buffer->Busy()) {
-                target = buffer.get();
-                break;
-            }
-        // Every buffer is still the compositor's: what changed waits for a release.
-        if (!target && !force)
-            return;
-    }
+    for (const auto& buffer : buffers_)
+        if (buffer && !buffer->Busy()) {
+            target = buffer.get();
+            break;
+        }
+    // Every buffer is still the compositor's: what changed waits for a release.
+    if (!target)
+        return;
     toplevel.PrepareCommit();
-    if (target) {
+    {
         CopyStale(*target);
         if (geometryUncommitted_) {
             const Size logical = LogicalSize();
@@ -159,8 +199,7 @@ void WaylandSurface::Commit(WaylandToplevel& toplevel, bool force)
         frameAsked_ = std::chrono::steady_clock::now();
     }
     wl_surface_commit(surface_.get());
-    if (target)
-        retired_.clear();
+    retired_.clear();
     connection_.Flush();
 }
 

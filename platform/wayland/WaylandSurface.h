@@ -15,10 +15,11 @@ class DeviceFrame;
 class WaylandConnection;
 class WaylandMenuBar;
 class WaylandShmBuffer;
+class WaylandTitleBar;
 class WaylandToplevel;
 
-/// The window's one surface: the menu bar above the client area, in device pixels, in buffers of
-/// the program's own in shared memory. Each commit is one whole frame, in a buffer the compositor
+/// The window's one surface: the title bar (where the compositor draws none) and the menu bar
+/// above the client area, in device pixels, in buffers of the program's own in shared memory. Each commit is one whole frame, in a buffer the compositor
 /// has released, with the damage of the device rectangles that changed since the last; so no
 /// picture the compositor shows ever mixes two ticks.
 ///
@@ -33,29 +34,33 @@ class WaylandSurface {
 public:
     static constexpr std::chrono::milliseconds UnseenAfter{250};
 
-    WaylandSurface(WaylandConnection& connection, DeviceFrame& frame, WaylandMenuBar& menuBar);
+    /// `titleBar`: shown from the start or not.
+    WaylandSurface(WaylandConnection& connection, DeviceFrame& frame, WaylandMenuBar& menuBar, WaylandTitleBar& titleBar,
+                   bool withTitleBar);
     ~WaylandSurface();
     WaylandSurface(const WaylandSurface&) = delete;
     WaylandSurface& operator=(const WaylandSurface&) = delete;
 
     wl_surface* Surface() const { return surface_.get(); }
-    /// The window's size in surface coordinates: the menu bar and the client area.
-    Size LogicalSize() const { return {width_, menuHeight_ + clientHeight_}; }
+    /// The window's size in surface coordinates: the title bar, the menu bar and the client area.
+    Size LogicalSize() const { return {width_, titleHeight_ + menuHeight_ + clientHeight_}; }
+    /// The bars' heights in surface coordinates.
+    int TitleHeight() const { return titleHeight_; }
     int MenuHeight() const { return menuHeight_; }
     double Ratio() const { return ratio_; }
 
-    /// Takes the scale the compositor asks for now: draws everything again at a new one. Returns
-    /// whether the window's logical size changed (the menu bar's height with the scale).
-    bool UpdateScale();
+    /// Takes the scale the compositor asks for now and whether the title bar is shown: draws
+    /// everything again where either changed. Returns whether the window's logical size changed.
+    bool Update(bool withTitleBar);
     /// These scene pixels changed on the scene's surface.
     void SceneChanged(const Region& area);
-    /// The menu bar looks different (pressed or not).
+    /// A bar looks different (active or not, pressed or not).
+    void TitleBarChanged();
     void MenuBarChanged();
 
     /// Commits what changed, or the first frame; `toplevel` acknowledges its configure first. A
-    /// commit waits, changes and all, while the compositor holds every buffer. `force`: commit the
-    /// surface even with nothing new (the decorations changed).
-    void Commit(WaylandToplevel& toplevel, bool force = false);
+    /// commit waits, changes and all, while the compositor holds every buffer.
+    void Commit(WaylandToplevel& toplevel);
 
     /// Whether a frame callback came since the last call.
     bool TakeFrameDone();
@@ -64,6 +69,8 @@ public:
 
 private:
     double WantedRatio() const;
+    /// `natural` grown a little, so that it spans whole device pixels at the ratio.
+    int OnDevicePixels(int natural) const;
     void Damage(const Region& device);
     void CopyStale(WaylandShmBuffer& buffer) const;
 
@@ -75,16 +82,20 @@ private:
     WaylandConnection& connection_;
     DeviceFrame& frame_;
     WaylandMenuBar& menuBar_;
+    WaylandTitleBar& titleBar_;
     WaylandProxy<wl_surface> surface_;
     WaylandProxy<wp_viewport> viewport_;
     WaylandProxy<wp_fractional_scale_v1> fractionalScale_;
     std::vector<wl_output*> outputs_;  // those the surface is on, the connection's
     unsigned preferredScale120_ = 0;   // 0 until the compositor says
 
-    double ratio_ = 0;  // 0 until the first UpdateScale()
+    double ratio_ = 0;  // 0 until the first Update()
+    bool withTitleBar_;
     int width_;
     int clientHeight_;
+    int titleHeight_ = 0;
     int menuHeight_ = 0;
+    int titleDeviceHeight_ = 0;
     int menuDeviceHeight_ = 0;
     bool geometryUncommitted_ = false;
 

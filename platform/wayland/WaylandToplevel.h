@@ -1,15 +1,19 @@
 #pragma once
 
 #include "Geometry.h"
+#include "WaylandProxy.h"
 
 #include <functional>
-#include <string>
+#include <memory>
 
 namespace tuvralin {
 
-/// The window's surface as a desktop window (the xdg_toplevel role): its caption, app id, fixed
-/// size and decorations, drawn by the compositor or by libdecor. The window asks through this
-/// seam and hears back through Events, whichever draws them.
+class WaylandConnection;
+
+/// The window's surface as a desktop window (the xdg_toplevel role): its caption, app id and
+/// fixed size, and who draws its title bar. Where the compositor offers its own decorations
+/// (zxdg_decoration_manager_v1: KWin, Sway) they are asked for; where it offers none (Weston,
+/// Mutter) or answers that the client decorates (cage), the program draws the title bar itself.
 class WaylandToplevel {
 public:
     struct Events {
@@ -17,27 +21,52 @@ public:
         std::function<void()> configured;
         /// The user asked to close the window.
         std::function<void()> close;
-        /// The decorations changed and need a commit of the window's surface to show.
-        std::function<void()> commitNeeded;
-        /// The decorations cannot go on (libdecor's error): one line.
-        std::function<void(const std::string&)> failed;
     };
 
     static constexpr const char* Caption = "Тувралин";
     /// Docks and task bars find the desktop entry, and so the name and icon, by this id.
     static constexpr const char* AppId = "io.github.tuvralin.Tuvralin";
 
-    virtual ~WaylandToplevel() = default;
+    /// The first commit, without a buffer, asks for the first configure.
+    WaylandToplevel(WaylandConnection& connection, wl_surface* surface, Size size, Events events);
+    ~WaylandToplevel();
+    WaylandToplevel(const WaylandToplevel&) = delete;
+    WaylandToplevel& operator=(const WaylandToplevel&) = delete;
 
     /// The window's fixed size in surface coordinates: it can be neither resized nor maximised.
-    virtual void SetSize(Size size) = 0;
+    void SetSize(Size size);
     /// Whether the compositor has configured the window yet.
-    virtual bool Configured() const = 0;
+    bool Configured() const { return configured_; }
     /// Just before the surface's commit: acknowledges the last configure.
-    virtual void PrepareCommit() = 0;
-    /// Whether the compositor, asked to decorate the window, answered that the program must: then
-    /// another toplevel takes this one's place before anything is drawn.
-    virtual bool DecorationsRefused() const { return false; }
+    void PrepareCommit();
+
+    /// Whether the compositor draws the title bar and frame; until the first configure, whether
+    /// it offers to.
+    bool DecoratedByCompositor() const { return decoratedByCompositor_; }
+    /// Whether the window is the active one, as the compositor last said.
+    bool Active() const { return active_; }
+
+    /// What the program's own title bar does: the compositor moves the window with the pointer
+    /// from the press with `serial` on, minimises it, or shows its window menu.
+    void Move(wl_seat* seat, unsigned serial);
+    void Minimise();
+    void ShowWindowMenu(wl_seat* seat, unsigned serial, int x, int y);
+
+private:
+    static void SurfaceConfigure(void* data, xdg_surface* surface, unsigned serial);
+    static void ToplevelConfigure(void* data, xdg_toplevel* toplevel, int width, int height, wl_array* states);
+    static void ToplevelClose(void* data, xdg_toplevel* toplevel);
+    static void DecorationMode(void* data, zxdg_toplevel_decoration_v1* decoration, unsigned mode);
+
+    Events events_;
+    WaylandProxy<xdg_surface> xdgSurface_;
+    WaylandProxy<xdg_toplevel> toplevel_;
+    WaylandProxy<zxdg_toplevel_decoration_v1> decoration_;
+    unsigned pendingSerial_ = 0;
+    bool ackPending_ = false;
+    bool configured_ = false;
+    bool decoratedByCompositor_ = false;
+    bool active_ = false;
 };
 
 } // namespace tuvralin

@@ -49,7 +49,7 @@ QImage ReferenceScene::Frame(qreal ratio) const
     return tuvralin::ImageCopy(frame.Pixels());
 }
 
-bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene, int edge)
+bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene)
 {
     // A quick look first, at every 8th device pixel outside the counter, straight from the
     // surface by the nearest-neighbour rule: most ticks differ there, and a whole frame per
@@ -60,7 +60,7 @@ bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene, 
     const QRect label(labelArea.topLeft() * ratio - QPoint(2, 2), labelArea.size() * ratio + QSize(4, 4));
     for (int y = 3; y < seen.height(); y += 8)
         for (int x = 3; x < seen.width(); x += 8) {
-            if (label.contains(x, y) || x < edge || y < edge || x >= seen.width() - edge || y >= seen.height() - edge)
+            if (label.contains(x, y))
                 continue;
             const int sx = std::min(static_cast<int>(std::floor((x + 0.5) / ratio)), surface.width() - 1);
             const int sy = std::min(static_cast<int>(std::floor((y + 0.5) / ratio)), surface.height() - 1);
@@ -73,20 +73,19 @@ bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene, 
     if (frame.size() != seen.size())
         return false;
     // Through the seen picture's format both ways, so that a 16-bit screen compares exactly.
-    const QRect inside = frame.rect().adjusted(edge, edge, -edge, -edge);
-    return frame.convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32).copy(inside) ==
-           seen.convertToFormat(QImage::Format_RGB32).copy(inside);
+    return frame.convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32) ==
+           seen.convertToFormat(QImage::Format_RGB32);
 }
 
 bool ReferenceScene::Shows(const QImage& seen, qreal ratio) const
 {
-    if (Shows(seen, ratio, elements_->scene, edge_))
+    if (Shows(seen, ratio, elements_->scene))
         return true;
     if (!desktopRepaints_)
         return false;
     Scene repainted = elements_->scene;
     repainted.RepaintArea(Scene::ClientRect);
-    return Shows(seen, ratio, repainted, edge_);
+    return Shows(seen, ratio, repainted);
 }
 
 QString ReferenceScene::Difference::Describe() const
@@ -105,10 +104,10 @@ ReferenceScene::Difference ReferenceScene::Compare(const QImage& seen, qreal rat
     const QImage frame = Frame(ratio).convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
     const QImage shown = seen.convertToFormat(QImage::Format_RGB32);
     Difference difference{ticks_, 0, {}, frame};
-    for (int y = edge_; y < std::min(frame.height(), shown.height()) - edge_; ++y) {
+    for (int y = 0; y < std::min(frame.height(), shown.height()); ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
-        for (int x = edge_; x < std::min(frame.width(), shown.width()) - edge_; ++x)
+        for (int x = 0; x < std::min(frame.width(), shown.width()); ++x)
             if (a[x] != b[x]) {
                 ++difference.pixels;
                 difference.bounds |= QRect(x, y, 1, 1);

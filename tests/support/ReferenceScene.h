@@ -33,11 +33,6 @@ public:
     /// shapes, which the next tick draws again.
     void AcceptDesktopRepaints() { desktopRepaints_ = true; }
 
-    /// From now on Find() and Closest() leave out the outermost `pixels` device pixels of the
-    /// frame, where a decoration of another's draws over the window's edge (libdecor 0.1.1's
-    /// shadow at an output scale of 2).
-    void IgnoreEdge(int pixels) { edge_ = pixels; }
-
     /// For a failure message: the tick in [Ticks(), last] whose frame differs from `seen` in the
     /// fewest pixels, how many, and where; the scene stays where it was.
     struct Difference {
@@ -55,12 +50,11 @@ private:
     void Restart(long ticks);
     Difference Compare(const QImage& seen, qreal ratio) const;
     bool Shows(const QImage& seen, qreal ratio) const;
-    static bool Shows(const QImage& seen, qreal ratio, const tuvralin::Scene& scene, int edge);
+    static bool Shows(const QImage& seen, qreal ratio, const tuvralin::Scene& scene);
     void Tick();
 
     struct Elements;
     std::unique_ptr<Elements> elements_;
     long ticks_ = 0;
     bool desktopRepaints_ = false;
-    int edge_ = 0;
 };

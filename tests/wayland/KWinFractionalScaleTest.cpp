@@ -3,15 +3,13 @@
 // screenshot in the output's device pixels, the client area equals the real scene's device frame
 // at 1.25 or 1.5, nearest neighbour, for some tick, and so does it at a whole scale.
 //
-// The client area is found by its colour: the scene's face colour (192, 192, 192) is its
-// background, while no decoration KWin draws (Breeze or its plain built-in one) nor the menu bar
-// has it but in a few smoothed pixels of text; so the rows and columns with many pixels of it are
-// the client area's, whatever frame lies around it. Taking the window's outline instead fails
-// with Breeze, whose one-pixel border lies outside the client area.
+// The client area is found by its colour (FaceColouredArea), whatever decoration KWin draws
+// around it: Breeze, as on any Plasma desktop, or its plain built-in one.
 //
 // KWin is a large install, so `make test-kwin` installs it and runs this; without it the test
 // is skipped.
 
+#include "FaceColouredArea.h"
 #include "KWinServer.h"
 #include "ReferenceScene.h"
 #include "WaylandProgram.h"
@@ -21,41 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <utility>
-#include <vector>
 
 namespace {
-
-constexpr QRgb Face = qRgb(192, 192, 192);
-
-// The rows and columns of the client area: every one of them has at least a hundred pixels of the
-// face colour (the ground's rows excepted, which lie between others), while a decoration's text,
-// smoothed, may have a few.
-QRect ClientArea(const QImage& screen)
-{
-    constexpr int Least = 100;
-    std::vector<int> rows(static_cast<std::size_t>(screen.height()));
-    std::vector<int> columns(static_cast<std::size_t>(screen.width()));
-    for (int y = 0; y < screen.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
-        for (int x = 0; x < screen.width(); ++x)
-            if ((row[x] | 0xff000000u) == Face) {
-                ++rows[static_cast<std::size_t>(y)];
-                ++columns[static_cast<std::size_t>(x)];
-            }
-    }
-    const auto span = [](const std::vector<int>& counts) {
-        const auto first = std::find_if(counts.begin(), counts.end(), [](int count) { return count >= Least; });
-        const auto last = std::find_if(counts.rbegin(), counts.rend(), [](int count) { return count >= Least; });
-        return first == counts.end() ? std::pair(0, -1)
-                                     : std::pair(static_cast<int>(first - counts.begin()),
-                                                 static_cast<int>(counts.rend() - last) - 1);
-    };
-    const auto [top, bottom] = span(rows);
-    const auto [left, right] = span(columns);
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
 
 class KWinScaleTest : public ::testing::TestWithParam<double> {};
 
@@ -82,7 +47,7 @@ TEST_P(KWinScaleTest, ClientAreaIsTheDeviceFrameAtThePreferredScale)
         screen = kwin.Screenshot();
         ASSERT_FALSE(screen.isNull()) << "KWin gave no screenshot\n" << kwin.Log().toStdString();
         ASSERT_EQ(screen.width(), qRound(1280 * scale)) << "the screenshot is in device pixels";
-        const QRect client = ClientArea(screen);
+        const QRect client = FaceColouredArea(screen);
         if (client.size() != frame)
             screen.save(QStringLiteral("kwin-%1-screen.png").arg(scale));
         ASSERT_EQ(client.size(), frame) << "the client area's size in device pixels, found at " << client.x() << ", "

@@ -5,7 +5,7 @@
 // window shows what it would show had it ticked all along, the counter on.
 //
 // Sway also decorates windows itself (zxdg_decoration_manager_v1): there the program asks for its
-// decorations and loads no plugin of libdecor's; and closing the window (Sway's kill, the close
+// decorations and draws no title bar of its own; and closing the window (Sway's kill, the close
 // request any title bar's close button sends) ends the program with status 0.
 
 #include "ReferenceScene.h"
@@ -16,7 +16,6 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -98,12 +97,10 @@ TEST(UnseenWaylandTest, DecoratedBySwayAndClosedItEndsWithStatusZero)
     ASSERT_TRUE(sway.Failure().isEmpty()) << sway.Failure().toStdString();
     WaylandProgram program(sway.Socket(), sway.RuntimeDir());
     ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(WaitForWindow(sway, program)) << "no window of the program in Sway's tree\n" << sway.Log().toStdString();
+    const std::optional<QRect> window = WaitForWindow(sway, program);
+    ASSERT_TRUE(window) << "no window of the program in Sway's tree\n" << sway.Log().toStdString();
+    EXPECT_LT(window->height(), ClientSize.height() + 32) << "the menu bar alone above the client area: Sway decorates";
     QThread::msleep(500);
-
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.Pid()));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(maps.readAll().contains("libdecor-cairo")) << "Sway decorates the window: no plugin of libdecor's";
 
     ASSERT_TRUE(sway.Command(QStringLiteral("[app_id=\"io.github.tuvralin.Tuvralin\"] kill"))) << "the close request sent";
     ASSERT_TRUE(program.Process().waitForFinished(5000)) << "closing the window ends the program";

@@ -57,11 +57,6 @@ TEST_P(WholeTickAtScale, EveryCompositedPictureIsExactlyOneTicksFrame)
     const QRect device(client->topLeft() * scale, client->size() * scale);
 
     ReferenceScene reference;
-    // Weston draws no title bar, so libdecor's cairo plugin does; at scale 2 the shadow it lays
-    // over the window blends the window's outermost device pixels. That ring is libdecor's, not
-    // the program's: it is left out there (where the compositor decorates, as KWin, nothing is).
-    if (scale == 2)
-        reference.IgnoreEdge(1);
     long first = -1;
     long last = -1;
     for (int shot = 0; shot < 12; ++shot) {

@@ -74,13 +74,12 @@ TEST(WaylandWindowTest, ItsOwnClientWithTitleBarAndMenuBarDrawsAnimatesAndEndsOn
     EXPECT_EQ(window->title, QStringLiteral("Тувралин"));
     EXPECT_EQ(window->appId, QStringLiteral("io.github.tuvralin.Tuvralin")) << "the desktop entry's id";
     EXPECT_EQ(window->surface.width(), ClientSize.width());
-    EXPECT_GE(window->surface.height(), ClientSize.height() + 16) << "a menu bar above the client area";
-    EXPECT_GE(window->subsurfaces, 1) << "libdecor's title bar and frame: Weston draws none";
+    EXPECT_GE(window->surface.height(), ClientSize.height() + 32) << "a title bar and a menu bar above the client area";
+    EXPECT_EQ(window->subsurfaces, 0) << "one surface: the title bar is drawn in it";
 
     const QString maps = Maps(program.Pid());
     EXPECT_FALSE(maps.contains(QStringLiteral("libqwayland"))) << "Qt's Wayland platform is never loaded";
     EXPECT_FALSE(maps.contains(QStringLiteral("libqxcb"))) << "nor the xcb one";
-    EXPECT_TRUE(maps.contains(QStringLiteral("libdecor-cairo"))) << "libdecor's cairo plugin draws the title bar";
     for (const QString& thread : program.ThreadNames())
         EXPECT_NE(thread, QStringLiteral("WaylandEventThr")) << "no reader thread of Qt's Wayland platform";
 
@@ -102,8 +101,14 @@ TEST(WaylandWindowTest, ItsOwnClientWithTitleBarAndMenuBarDrawsAnimatesAndEndsOn
             ladderColours.insert(first.pixel(x, y));
     EXPECT_TRUE(ladderColours.contains(Red)) << "the ladder is drawn";
     EXPECT_NE(screen.pixel(client.left() + 5, client.top() - 2), Face) << "the menu bar above the client area";
-    EXPECT_NE(screen.pixel(client.left() + 5, window->surface.top() - 2), screen.pixel(5, 5))
-        << "a title bar above the menu bar, not the desktop's background";
+    // The title bar, the surface's top rows: the caption's letters and the buttons' marks are
+    // darker than the bar.
+    const QRect title(window->surface.left(), window->surface.top(), window->surface.width(), 16);
+    int dark = 0;
+    for (int y = title.top(); y <= title.bottom(); ++y)
+        for (int x = title.left(); x <= title.right(); ++x)
+            dark += qGray(screen.pixel(x, y)) < 96;
+    EXPECT_GT(dark, 50) << "a title bar with a caption and buttons above the menu bar";
 
     // The man never stands still for as long as a second, so within a few seconds the
     // composited picture has to change if the timer drives repaints through to the compositor.
