@@ -116,6 +116,9 @@ void WaylandConnection::Global(void* data, wl_registry* registry, unsigned name,
         xdg_wm_base_add_listener(self->wmBase_.get(), &listener, self);
     } else if (is(wl_seat_interface) && !self->seat_) {
         BindGlobal(self->seat_, registry, name, &wl_seat_interface, version, 5);
+        static const wl_seat_listener listener = {&WaylandConnection::SeatCapabilitiesChanged,
+                                                  [](void*, wl_seat*, const char*) {}};
+        wl_seat_add_listener(self->seat_.get(), &listener, self);
     } else if (is(zxdg_decoration_manager_v1_interface) && !self->decorationManager_) {
         BindGlobal(self->decorationManager_, registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
     } else if (is(wp_viewporter_interface) && !self->viewporter_) {
@@ -150,6 +153,14 @@ void WaylandConnection::Ping(void*, xdg_wm_base* base, unsigned serial) { xdg_wm
 void WaylandConnection::OutputScaleChanged(void* data, wl_output*, int scale)
 {
     static_cast<Output*>(data)->scale = std::max(scale, 1);
+}
+
+void WaylandConnection::SeatCapabilitiesChanged(void* data, wl_seat*, unsigned capabilities)
+{
+    auto* self = static_cast<WaylandConnection*>(data);
+    self->seatCapabilities_ = capabilities;
+    if (self->seatChanged_)
+        self->seatChanged_(capabilities);
 }
 
 int WaylandConnection::OutputScale(const wl_output* output) const

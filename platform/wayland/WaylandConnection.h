@@ -2,6 +2,7 @@
 
 #include "WaylandProxy.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     /// The integer scale of `output` (1 until it says); of all outputs where null.
     int OutputScale(const wl_output* output) const;
 
+    /// The seat's capabilities (WL_SEAT_CAPABILITY_POINTER ...) as last told, and who hears of
+    /// their changes: the seat tells them once bound, before anything could listen.
+    unsigned SeatCapabilities() const { return seatCapabilities_; }
+    void OnSeatCapabilities(std::function<void(unsigned)> changed) { seatChanged_ = std::move(changed); }
+
     /// Sends what is queued, reads what has arrived without waiting and runs its handlers; false
     /// once the connection has failed.
     bool Pump();
@@ -59,6 +65,7 @@ private:
     static void GlobalRemove(void* data, wl_registry* registry, unsigned name);
     static void Ping(void* data, xdg_wm_base* base, unsigned serial);
     static void OutputScaleChanged(void* data, wl_output* output, int scale);
+    static void SeatCapabilitiesChanged(void* data, wl_seat* seat, unsigned capabilities);
 
     // Destroyed from the last up, the display last.
     WaylandProxy<wl_display> display_;
@@ -71,6 +78,8 @@ private:
     WaylandProxy<wp_viewporter> viewporter_;
     WaylandProxy<wp_fractional_scale_manager_v1> fractionalScale_;
     std::vector<std::unique_ptr<Output>> outputs_;
+    unsigned seatCapabilities_ = 0;
+    std::function<void(unsigned)> seatChanged_;
 };
 
 } // namespace tuvralin

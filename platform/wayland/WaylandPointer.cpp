@@ -14,23 +14,23 @@ WaylandPointer::WaylandPointer(WaylandConnection& connection, wl_surface* surfac
 {
     if (!connection_.Seat())
         return;
-    static const wl_seat_listener listener = {&WaylandPointer::Capabilities, [](void*, wl_seat*, const char*) {}};
-    wl_seat_add_listener(connection_.Seat(), &listener, this);
+    connection_.OnSeatCapabilities([this](unsigned capabilities) { Capabilities(capabilities); });
+    Capabilities(connection_.SeatCapabilities());
 }
 
 WaylandPointer::~WaylandPointer()
 {
+    connection_.OnSeatCapabilities({});
     pointer_.reset();
     cursorSurface_.reset();
     theme_.reset();
 }
 
-void WaylandPointer::Capabilities(void* data, wl_seat* seat, unsigned capabilities)
+void WaylandPointer::Capabilities(unsigned capabilities)
 {
-    auto* self = static_cast<WaylandPointer*>(data);
     const bool has = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
-    if (has && !self->pointer_) {
-        self->pointer_.reset(wl_seat_get_pointer(seat));
+    if (has && !pointer_) {
+        pointer_.reset(wl_seat_get_pointer(connection_.Seat()));
         static const wl_pointer_listener listener = {
             &WaylandPointer::Enter,
             &WaylandPointer::Leave,
@@ -43,13 +43,13 @@ void WaylandPointer::Capabilities(void* data, wl_seat* seat, unsigned capabiliti
             [](void*, wl_pointer*, unsigned, int) {},
             [](void*, wl_pointer*, unsigned, int) {},
         };
-        wl_pointer_add_listener(self->pointer_.get(), &listener, self);
-    } else if (!has && self->pointer_) {
-        self->pointer_.reset();
-        if (self->held_)
-            self->button_({false, self->held_, self->x_, self->y_, 0});
-        self->over_ = false;
-        self->held_ = 0;
+        wl_pointer_add_listener(pointer_.get(), &listener, this);
+    } else if (!has && pointer_) {
+        pointer_.reset();
+        if (held_)
+            button_({false, held_, x_, y_, 0});
+        over_ = false;
+        held_ = 0;
     }
 }
 

@@ -27,7 +27,7 @@ public:
     WaylandPointer& operator=(const WaylandPointer&) = delete;
 
 private:
-    static void Capabilities(void* data, wl_seat* seat, unsigned capabilities);
+    void Capabilities(unsigned capabilities);
     static void Enter(void* data, wl_pointer* pointer, unsigned serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
     static void Leave(void* data, wl_pointer* pointer, unsigned serial, wl_surface* surface);
     static void Motion(void* data, wl_pointer* pointer, unsigned time, wl_fixed_t x, wl_fixed_t y);
