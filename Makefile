@@ -10,19 +10,18 @@ JOBS ?= $(shell nproc)
 # (libxkbcommon-dev completes Qt's own CMake package, which looks for it at every configure.)
 RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev \
 	libxkbcommon-dev fonts-dejavu-core
-# A session with Wayland alone gets a Wayland window, whose Qt plugin is a package of its own.
-RUN_PACKAGES += $(if $(and $(WAYLAND_DISPLAY),$(if $(DISPLAY),,yes)),qt6-wayland)
-# The Wayland path: its protocol code is generated at build time, and Qt hands out its surfaces
-# through the platform native interface of its private headers.
-RUN_PACKAGES += pkg-config libwayland-dev wayland-protocols qt6-base-private-dev
+# The program's own Wayland window: its protocol code is generated at build time, and it links
+# wayland-client and wayland-cursor; Qt's Wayland platform is not needed.
+RUN_PACKAGES += pkg-config libwayland-dev wayland-protocols
 
 # What the tests add: GoogleTest, a private X server, window manager, compositing manager and
 # session bus, a headless Weston, the checkers of the desktop entry, the metainfo and the Debian
 # package.
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xcompmgr dbus-daemon valgrind weston qt6-wayland \
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xcompmgr dbus-daemon valgrind weston \
 	desktop-file-utils appstream dpkg-dev file lintian
-# A headless Sway, which stops frame callbacks to a window nobody sees, and grim to grab it.
-TEST_PACKAGES += sway grim
+# A headless Sway, which stops frame callbacks to a window nobody sees, a headless cage, which
+# asks the client for its title bar, and grim to grab them.
+TEST_PACKAGES += sway cage grim
 
 # What `make package` adds: dpkg-shlibdeps for the Depends, file for CPack to find the programs.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
@@ -30,14 +29,15 @@ PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 # Only for the README's pictures and the benchmarks.
 IMAGE_PACKAGES := imagemagick gifsicle
 BENCH_PACKAGES := $(IMAGE_PACKAGES) libbenchmark-dev python3 linux-perf strace
-# The Wayland rows: the program under a headless Weston and through its Xwayland.
-BENCH_PACKAGES += weston qt6-wayland xwayland
+# The Wayland rows: the program's own window under a headless Weston and Sway, and for comparison
+# through Weston's Xwayland and as Qt's own Wayland window (Qt's Wayland plugin, for that alone).
+BENCH_PACKAGES += weston sway xwayland qt6-wayland
 BENCH_DIR ?= build-bench
 
 # Configured for the tests: test targets on, warnings as errors.
 TEST_CACHE_FLAGS := -DBUILD_TESTING=ON -DTUVRALIN_WERROR=ON
 
-.PHONY: all program deps configure-tests build build-sanitize run test test-kwin package bench soak readme-images clean
+.PHONY: all program deps configure-tests build build-sanitize run test test-kwin test-mutter package bench soak readme-images clean
 
 all: program
 
@@ -108,6 +108,12 @@ test: build build-sanitize
 test-kwin: build
 	@$(INSTALL_MISSING) kwin-wayland dbus
 	cd $(BUILD_DIR) && ctest --output-on-failure -R KWin
+
+# The Wayland window under Mutter, nested in a private X server. Mutter brings some 60 packages,
+# so make test leaves it out (the test skips itself without it); this installs it and runs the test.
+test-mutter: build
+	@$(INSTALL_MISSING) mutter dbus
+	cd $(BUILD_DIR) && ctest --output-on-failure -R Mutter
 
 # The Debian package, its Depends computed from the program by dpkg-shlibdeps; it needs the
 # program and the packaging tools only. Its files carry SOURCE_DATE_EPOCH, by default the last

@@ -7,6 +7,7 @@
 #include "ProgramIcon.h"
 #include "QuitOnSignal.h"
 #include "TickErrorReport.h"
+#include "WaylandConnection.h"
 #include "WaylandForm1.h"
 
 #include <QApplication>
@@ -21,6 +22,13 @@ namespace {
 // event loop and to paint the menu bar and Label1's text with the desktop's fonts.
 int RunOnWayland()
 {
+    // The compositor first: where it cannot be reached, that is the one thing to say.
+    std::string failure;
+    std::unique_ptr<WaylandConnection> connection = WaylandConnection::Connect(failure);
+    if (!connection) {
+        std::fprintf(stderr, "tuvralin: cannot start: %s\n", failure.c_str());
+        return 1;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     char programName[] = "tuvralin";
     char* arguments[] = {programName, nullptr};
@@ -30,8 +38,8 @@ int RunOnWayland()
     EndPlatformStart();
 
     QuitOnSignal quitOnSignal;
-    std::string failure;
-    const std::unique_ptr<WaylandForm1> form = WaylandForm1::Open(EmbeddedPictures(), ProgramIcon(), failure);
+    const std::unique_ptr<WaylandForm1> form =
+        WaylandForm1::Open(std::move(connection), EmbeddedPictures(), ProgramIcon(), failure);
     if (!form) {
         std::fprintf(stderr, "tuvralin: cannot start: %s\n", failure.c_str());
         return 1;

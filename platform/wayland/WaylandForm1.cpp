@@ -15,16 +15,14 @@
 
 namespace tuvralin {
 
-std::unique_ptr<WaylandForm1> WaylandForm1::Open(ScenePictures pictures, const QIcon& icon, std::string& failure)
+std::unique_ptr<WaylandForm1> WaylandForm1::Open(std::unique_ptr<WaylandConnection> connection, ScenePictures pictures,
+                                                 const QIcon& icon, std::string& failure)
 {
     // The buffers are XRGB8888, little-endian words: the scene's own layout only on such a machine.
     if constexpr (std::endian::native != std::endian::little) {
         failure = "the Wayland window needs a little-endian machine";
         return nullptr;
     }
-    std::unique_ptr<WaylandConnection> connection = WaylandConnection::Connect(failure);
-    if (!connection)
-        return nullptr;
     std::unique_ptr<WaylandForm1> form(new WaylandForm1(std::move(pictures), icon, std::move(connection)));
     if (!form->Start(failure))
         return nullptr;

@@ -39,9 +39,10 @@ class WaylandForm1 final : public QObject {
 public:
     static constexpr int TickInterval = TickPacer::TickInterval;  // ms
 
-    /// Opens the window, `icon` in its own title bar; null, with one line in `failure`, where it
-    /// cannot.
-    static std::unique_ptr<WaylandForm1> Open(ScenePictures pictures, const QIcon& icon, std::string& failure);
+    /// Opens the window on `connection`, `icon` in its own title bar; null, with one line in
+    /// `failure`, where it cannot.
+    static std::unique_ptr<WaylandForm1> Open(std::unique_ptr<WaylandConnection> connection, ScenePictures pictures,
+                                              const QIcon& icon, std::string& failure);
     ~WaylandForm1() override;
 
     Scene& SceneElements() { return scene_; }

@@ -71,9 +71,15 @@ TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnQtLibcAndTheFont)
     const ProgramResult depends = RunProgram(DPKG_DEB, {"-f", deb, "Depends"});
     ASSERT_EQ(depends.status, 0);
     const std::set<std::string> names = PackageNames(depends.out);
-    // libqt6gui6 also carries the X11 platform plugin that the program needs at run time.
-    for (const char* needed : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "fonts-dejavu-core"})
+    // libqt6gui6 also carries the X11 and offscreen platform plugins that the program needs at run
+    // time; its own Wayland window links wayland-client and wayland-cursor.
+    for (const char* needed : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libwayland-client0",
+                               "libwayland-cursor0", "fonts-dejavu-core"})
         EXPECT_TRUE(names.contains(needed)) << needed << " missing from: " << depends.out;
+    // Qt's Wayland platform is never loaded: neither needed nor recommended.
+    const ProgramResult recommends = RunProgram(DPKG_DEB, {"-f", deb, "Recommends"});
+    EXPECT_FALSE(names.contains("qt6-wayland")) << depends.out;
+    EXPECT_EQ(recommends.out.find("qt6-wayland"), std::string::npos) << recommends.out;
 }
 
 } // namespace
