@@ -53,10 +53,7 @@ bool WaylandForm1::Start(std::string& failure)
     // Until the compositor answers, the title bar is the program's where it offers none.
     surface_ = std::make_unique<WaylandSurface>(*connection_, frame_, menuBar_, titleBar_, !connection_->DecorationManager());
     toplevel_ = std::make_unique<WaylandToplevel>(*connection_, surface_->Surface(), surface_->LogicalSize(),
-                                                  WaylandToplevel::Events{
-                                                      .configured = [] {},
-                                                      .close = [this] { closeAsked_ = true; },
-                                                  });
+                                                  WaylandToplevel::Events{.close = [this] { closeAsked_ = true; }});
     pointer_ = std::make_unique<WaylandPointer>(*connection_, surface_->Surface(),
                                                 [this](const WaylandPointer::Press& press) { OnPointer(press); });
     if (!connection_->Flush()) {
@@ -114,7 +111,7 @@ void WaylandForm1::Pump()
         End(1, connection_->Failure());
         return;
     }
-    if (!failure_.empty() || closeAsked_)
+    if (closeAsked_)
         return;
     if (surface_->Update(!toplevel_->DecoratedByCompositor()))
         toplevel_->SetSize(surface_->LogicalSize());
@@ -129,10 +126,6 @@ void WaylandForm1::Settle()
 {
     if (ended_)
         return;
-    if (!failure_.empty()) {
-        End(1, failure_);
-        return;
-    }
     if (closeAsked_) {
         End(0, {});
         return;

@@ -62,7 +62,7 @@ private:
     bool RunTicks(std::uint64_t ticks);
     /// Reads the connection and acts on what came, then commits what changed.
     void Pump();
-    /// After the events: the window closed or failed, configured, scaled, seen or unseen.
+    /// After the events: the window closed, configured, seen or unseen.
     void Settle();
     /// The event loop watches the connection only while nothing ticks.
     void WatchConnection();
@@ -90,7 +90,6 @@ private:
     bool shown_ = false;         // the first frame committed
     bool closeAsked_ = false;
     bool settling_ = false;      // a Settle() is queued
-    std::string failure_;
     bool ended_ = false;
 };
 

@@ -65,7 +65,6 @@ void WaylandToplevel::SurfaceConfigure(void* data, xdg_surface*, unsigned serial
     self->pendingSerial_ = serial;
     self->ackPending_ = true;
     self->configured_ = true;
-    self->events_.configured();
 }
 
 void WaylandToplevel::ToplevelConfigure(void* data, xdg_toplevel*, int, int, wl_array* states)

@@ -17,9 +17,7 @@ class WaylandConnection;
 class WaylandToplevel {
 public:
     struct Events {
-        /// The compositor configured the window: a buffer may be committed.
-        std::function<void()> configured;
-        /// The user asked to close the window.
+        /// The user asked to close the window (the compositor's close button, its window menu).
         std::function<void()> close;
     };
 
