@@ -289,10 +289,12 @@ def report(result):
     row("wayland: same as Qt's Wayland window, Weston", ratios["qt_wayland_to_xvfb_own"], 2)
     row("wayland: total with Weston / through Xwayland", ratios["total_to_xwayland_total"], 2, "< 1",
         lambda m: m < 1)
+    # A wake-up is a time a thread slept and was woken, as in the live rows; being pushed off the
+    # core by another process is not one, and on a shared machine that count follows the load.
     for name, where in (("weston", "Weston"), ("sway", "Sway")):
-        row(f"wayland: wake-ups per s, all threads, {where}", setups[name]["wakeups_per_second"], 0, "≤ 45",
-            lambda m: m <= 45)
-    row("wayland: of which it slept, Weston", setups["weston"]["voluntary_wakeups_per_second"], 0)
+        row(f"wayland: wake-ups per s, all threads, {where} (slept)", setups[name]["voluntary_wakeups_per_second"],
+            0, "≤ 45", lambda m: m <= 45)
+        row(f"wayland: all context switches per s, {where}", setups[name]["wakeups_per_second"], 0)
     row("wayland: wake-ups per s while hidden, Sway", result["sway_hidden"]["wakeups_per_second"], 1, "0",
         lambda m: m < 0.1)
     row("wayland: Qt's Wayland window, wake-ups per s", setups["qt_wayland"]["wakeups_per_second"], 0)
