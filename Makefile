@@ -99,9 +99,14 @@ $(SANITIZE_DIR)/CMakeCache.txt: | deps
 build-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
 	MAKEFLAGS=--no-print-directory cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
+# Both passes run whatever the first one gives; one line then says how each went, and make test
+# fails if either failed.
 test: build build-sanitize
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	@plain=passed; sanitized=passed; \
+	(cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)) || plain=failed; \
+	(cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)) || sanitized=failed; \
+	echo "make test: the tests in $(BUILD_DIR)/ $$plain, under the sanitizers in $(SANITIZE_DIR)/ $$sanitized"; \
+	[ $$plain = passed ] && [ $$sanitized = passed ]
 
 # The Wayland client area under KWin at a fractional scale. KWin brings some 140 packages, so
 # make test leaves it out (the test skips itself without it); this installs it and runs the test.
