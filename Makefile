@@ -19,7 +19,7 @@ RUN_PACKAGES += pkg-config libwayland-dev wayland-protocols qt6-base-private-dev
 # What the tests add: GoogleTest, a private X server, window manager, compositing manager and
 # session bus, a headless Weston, the checkers of the desktop entry, the metainfo and the Debian
 # package.
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xcompmgr dbus-daemon valgrind weston qt6-wayland \
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xcompmgr dbus-daemon dbus-x11 valgrind weston qt6-wayland \
 	desktop-file-utils appstream dpkg-dev file lintian
 # A headless Sway, which stops frame callbacks to a window nobody sees, and grim to grab it.
 TEST_PACKAGES += sway grim

@@ -4,6 +4,7 @@
 #include "QtPixels.h"
 #include "Scene.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -41,7 +42,9 @@ bool ProgramWindow::Start()
                              "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING", "DBUS_SESSION_BUS_ADDRESS"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("DISPLAY"), xvfb_.Display());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (options_.runtimeDir)
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
 
     if (options_.windowManager) {
         windowManager_.setProcessEnvironment(environment);
@@ -114,3 +117,20 @@ QRect ProgramWindow::ClientArea(qreal ratio)
 }
 
 long ProgramWindow::ContextSwitches() const { return ContextSwitchesOf(program_.processId()); }
+
+long ProgramWindow::WakeUpsOver(qint64 milliseconds)
+{
+    const long before = ContextSwitches();
+    Pump(milliseconds);
+    return ContextSwitches() - before;
+}
+
+void ProgramWindow::Pump(qint64 milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+}
