@@ -55,11 +55,13 @@ bool ProgramWindow::Start()
             failure_ = QStringLiteral("openbox did not start");
             return false;
         }
-        // openbox announces itself on the root window once it manages the screen.
-        QElapsedTimer waited;
-        waited.start();
-        while (probe_->Property32(probe_->Root(), "_NET_SUPPORTING_WM_CHECK").empty() && waited.elapsed() < 10000)
-            QThread::msleep(20);
+        // Not when openbox announces itself on the root window, which it does before its start-up
+        // is over: a window mapped then stays unmapped for good (under load the program's did, and
+        // its start timed out). Once openbox has managed a window, it manages the program's.
+        if (!probe_->AwaitWindowManager(20000)) {
+            failure_ = QStringLiteral("openbox managed no window within 20 s");
+            return false;
+        }
     }
 
     if (options_.compositor) {
