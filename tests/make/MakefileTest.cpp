@@ -55,14 +55,16 @@ protected:
         return {};
     }
 
-    // `make -n GOAL` in the source tree, every package list one package that is missing.
-    ProgramResult Make(const std::string& goal)
+    // `make GOAL` in the source tree, every package list one package that is missing; `-n`
+    // unless asked to run, so that a goal that gets past the line builds nothing.
+    ProgramResult Make(const std::string& goal, bool run = false)
     {
         const std::string missing = Missing;
-        return RunProgram((bin_ / "make").string(),
-                          {"-n", "--no-print-directory", "-C", SOURCE_DIR, "RUN_PACKAGES=" + missing,
-                           "TEST_PACKAGES=" + missing, goal},
-                          {"PATH=" + bin_.string(), "DISPLAY=:99"});
+        std::vector<std::string> arguments{"--no-print-directory", "-C", SOURCE_DIR, "RUN_PACKAGES=" + missing,
+                                           "TEST_PACKAGES=" + missing, goal};
+        if (!run)
+            arguments.insert(arguments.begin(), "-n");
+        return RunProgram((bin_ / "make").string(), arguments, {"PATH=" + bin_.string(), "DISPLAY=:99"});
     }
 
     fs::path bin_;
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Goals, GoalTest,
 
 TEST_F(PlainUser, HelpListsTheTargetsAndNeedsNoPackage)
 {
-    const ProgramResult result = Make("help");
+    const ProgramResult result = Make("help", true);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(result.err.empty()) << result.err;
     for (const char* target : {"run", "test", "test-kwin", "package", "bench", "soak", "readme-images", "deps", "clean"}) {

@@ -81,7 +81,8 @@ TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnAllItNeeds)
         EXPECT_TRUE(names.contains(needed)) << needed << " missing from: " << depends.out;
     // The Wayland path uses Qt's private headers, which hold only for the Qt it was built with.
     EXPECT_NE(depends.out.find("qt6-base-abi (= " QT_VERSION_STR ")"), std::string::npos) << depends.out;
-    EXPECT_TRUE(RunProgram(DPKG_DEB, {"-f", deb, "Recommends"}).out.empty()) << "nothing it needs is a mere recommendation";
+    // dpkg-deb prints an empty line for a field the package does not have.
+    EXPECT_EQ(RunProgram(DPKG_DEB, {"-f", deb, "Recommends"}).out, "\n") << "nothing it needs is a mere recommendation";
 }
 
 } // namespace
