@@ -6,6 +6,7 @@
 #include "PlatformStart.h"
 #include "ProgramIcon.h"
 #include "QuitOnSignal.h"
+#include "SessionBus.h"
 #include "TickErrorReport.h"
 #include "WaylandConnection.h"
 #include "WaylandForm1.h"
@@ -33,6 +34,8 @@ int RunOnWayland()
     char programName[] = "tuvralin";
     char* arguments[] = {programName, nullptr};
     int count = 1;
+    // Nothing outlives the program: no session bus is started for Qt's questions.
+    SessionBus::StartNoneWhereNoneIsOffered();
     BeginPlatformStart(programName);
     QApplication application(count, arguments);
     EndPlatformStart();
@@ -75,6 +78,9 @@ int RunProgram(ScreenPath path)
     char programName[] = "tuvralin";
     char* arguments[] = {programName, nullptr};
     int count = 1;
+
+    // Nothing outlives the program: no session bus is started for Qt's questions.
+    SessionBus::StartNoneWhereNoneIsOffered();
     BeginPlatformStart(programName);
     QApplication application(count, arguments);
     EndPlatformStart();

@@ -1,9 +1,13 @@
 // The .deb that `cpack -G DEB` makes: the installed files and nothing else, and dependencies
-// that let the program start on a Debian desktop.
+// that let the program start on a Debian desktop: once it only recommended Qt's Wayland plugin,
+// and every start on a session with both X11 and Wayland said the plugin was missing; and it
+// did not pin the Qt whose private headers it was built with.
 
 #include "DebianPackage.h"
 #include "InstalledTree.h"
 #include "RunProgram.h"
+
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +33,7 @@ std::set<std::string> PackageNames(const std::string& field)
     return names;
 }
 
-TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnQtLibcAndTheFont)
+TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnAllItNeeds)
 {
     const DebianPackage package;
     ASSERT_TRUE(package.Ok()) << package.Error();
@@ -76,10 +80,11 @@ TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnQtLibcAndTheFont)
     for (const char* needed : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libwayland-client0",
                                "libwayland-cursor0", "fonts-dejavu-core"})
         EXPECT_TRUE(names.contains(needed)) << needed << " missing from: " << depends.out;
-    // Qt's Wayland platform is never loaded: neither needed nor recommended.
-    const ProgramResult recommends = RunProgram(DPKG_DEB, {"-f", deb, "Recommends"});
+    // Qt's Wayland platform is never loaded, and no private header of Qt's is used.
     EXPECT_FALSE(names.contains("qt6-wayland")) << depends.out;
-    EXPECT_EQ(recommends.out.find("qt6-wayland"), std::string::npos) << recommends.out;
+    EXPECT_EQ(depends.out.find("qt6-base-abi"), std::string::npos) << depends.out;
+    // dpkg-deb prints an empty line for a field the package does not have.
+    EXPECT_EQ(RunProgram(DPKG_DEB, {"-f", deb, "Recommends"}).out, "\n") << "nothing it needs is a mere recommendation";
 }
 
 } // namespace

@@ -1,15 +1,16 @@
 // Where the compositor prefers a fractional scale (KWin 5.27 offers wp_fractional_scale_v1), the
 // program's window is drawn at that scale and shown one to one: read back from KWin's own
 // screenshot in the output's device pixels, the client area equals the real scene's device frame
-// at 1.25 or 1.5, nearest neighbour, for some tick, and so does it at a whole scale.
+// at 1.25 or 1.5, nearest neighbour, for some tick, and so it does at a whole scale. Drawn at the
+// next whole scale instead, KWin would shrink it and thousands of pixels blur; with the menu bar
+// ending inside a device pixel, KWin would stretch the area by part of a row.
 //
-// The client area is found by its colour (FaceColouredArea), whatever decoration KWin draws
-// around it: Breeze, as on any Plasma desktop, or its plain built-in one.
+// The client area is found by its own pixels, not by where the window ends: with KDE's Breeze
+// decoration installed, the last pixel of the window was Breeze's border, and the crop one pixel
+// off.
 //
-// KWin is a large install, so `make test-kwin` installs it and runs this; without it the test
-// is skipped.
+// Where KWin is installed, make test runs this; `make test-kwin` installs KWin and runs it.
 
-#include "FaceColouredArea.h"
 #include "KWinServer.h"
 #include "ReferenceScene.h"
 #include "WaylandProgram.h"
@@ -19,12 +20,42 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 
 namespace {
 
-class KWinScaleTest : public ::testing::TestWithParam<double> {};
+// Where the client area lies on the output: the one place where the frame's bottom-right corner
+// shows exactly. That corner is the same after every tick (the right end of the ground and the
+// face colour around it; nothing moves right of the ladder), and the window's decoration, which
+// differs from one KWin set-up to the next (Breeze draws a one-pixel border around the client
+// area), never matches it. Empty if it shows nowhere or more than once.
+std::optional<QRect> FindClientArea(const QImage& screen, const QImage& frame)
+{
+    constexpr int Block = 48;
+    const QPoint corner(frame.width() - Block, frame.height() - Block);
+    std::optional<QRect> found;
+    for (int top = 0; top + Block <= screen.height(); ++top) {
+        for (int left = 0; left + Block <= screen.width(); ++left) {
+            bool same = true;
+            for (int y = 0; y < Block && same; ++y) {
+                const auto* seen = reinterpret_cast<const QRgb*>(screen.constScanLine(top + y)) + left;
+                const auto* wanted = reinterpret_cast<const QRgb*>(frame.constScanLine(corner.y() + y)) + corner.x();
+                for (int x = 0; x < Block && same; ++x)
+                    same = (seen[x] & 0xffffffu) == (wanted[x] & 0xffffffu);
+            }
+            if (!same)
+                continue;
+            if (found)
+                return std::nullopt;
+            found = QRect(QPoint(left, top) - corner, frame.size());
+        }
+    }
+    return found;
+}
 
-TEST_P(KWinScaleTest, ClientAreaIsTheDeviceFrameAtThePreferredScale)
+class KWinFractionalScaleTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(KWinFractionalScaleTest, ClientAreaIsTheDeviceFrameAtThePreferredScale)
 {
     if (!KWinServer::Installed())
         GTEST_SKIP() << "kwin-wayland is not installed; make test-kwin installs it and runs this test";
@@ -39,31 +70,32 @@ TEST_P(KWinScaleTest, ClientAreaIsTheDeviceFrameAtThePreferredScale)
     ASSERT_TRUE(program.Running());
 
     ReferenceScene reference;
-    const QSize frame = reference.Frame(scale).size();
+    reference.AdvanceTo(1);  // the scenery is drawn
+    const QImage frame = reference.Frame(scale).convertToFormat(QImage::Format_RGB32);
     long tick = -1;
     QImage seen;
-    QImage screen;
     for (int attempt = 0; attempt < 5 && tick < 0; ++attempt) {
-        screen = kwin.Screenshot();
+        const QImage screen = kwin.Screenshot();
         ASSERT_FALSE(screen.isNull()) << "KWin gave no screenshot\n" << kwin.Log().toStdString();
         ASSERT_EQ(screen.width(), qRound(1280 * scale)) << "the screenshot is in device pixels";
-        const QRect client = FaceColouredArea(screen);
-        if (client.size() != frame)
-            screen.save(QStringLiteral("kwin-%1-screen.png").arg(scale));
-        ASSERT_EQ(client.size(), frame) << "the client area's size in device pixels, found at " << client.x() << ", "
-                                        << client.y();
-        seen = screen.copy(client);
+        const std::optional<QRect> client = FindClientArea(screen, frame);
+        if (!client)
+            screen.save(QStringLiteral("kwin-screen-%1.png").arg(scale));
+        ASSERT_TRUE(client) << "the client area's corner shows nowhere on the output, or more than once";
+        ASSERT_TRUE(screen.rect().contains(*client));
+        seen = screen.copy(*client);
         tick = reference.Find(seen, scale, running.elapsed() / 30 + 100);
     }
     if (tick < 0) {
         const ReferenceScene::Difference closest = reference.Closest(seen, scale, running.elapsed() / 30 + 100);
-        screen.save(QStringLiteral("kwin-%1-screen.png").arg(scale));
         seen.save(QStringLiteral("kwin-%1.png").arg(scale));
-        FAIL() << "the client area shows no tick's device frame at " << scale << "; " << closest.Describe().toStdString();
+        FAIL() << "the client area shows no tick's device frame at " << scale << "; closest is tick " << closest.tick
+               << " with " << closest.pixels << " pixels off in " << closest.bounds.width() << " x "
+               << closest.bounds.height();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, KWinScaleTest, ::testing::Values(1.0, 1.25, 1.5),
+INSTANTIATE_TEST_SUITE_P(Scales, KWinFractionalScaleTest, ::testing::Values(1.0, 1.25, 1.5),
                          [](const ::testing::TestParamInfo<double>& info) {
                              return QStringLiteral("Scale%1").arg(qRound(info.param * 100)).toStdString();
                          });
