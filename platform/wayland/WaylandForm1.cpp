@@ -92,8 +92,11 @@ bool WaylandForm1::RunTicks(std::uint64_t ticks)
         return false;
     }
     Pump();
-    // Whether the window is still seen is acted on after the tick, never inside it.
-    if (!settling_) {
+    // While ticking, only a window closed or no longer seen changes anything; that is acted on
+    // after the tick, never inside it (a pause begun inside a tick would leave Timer1 running).
+    if (surface_->FrameDone() && !frames_.Holds())
+        surface_->TakeFrameDone();
+    if ((closeAsked_ || surface_->FrameOverdue()) && !settling_) {
         settling_ = true;
         QMetaObject::invokeMethod(this, [this] {
             settling_ = false;

@@ -158,7 +158,8 @@ void WaylandSurface::Commit(WaylandToplevel& toplevel)
 {
     if (!toplevel.Configured())
         return;
-    if (uncommitted_.IsEmpty() && !geometryUncommitted_)
+    const bool changed = !uncommitted_.IsEmpty() || geometryUncommitted_;
+    if (!changed && !toplevel.AckPending())
         return;
     WaylandShmBuffer* target = nullptr;
     for (const auto& buffer : buffers_)
@@ -167,16 +168,16 @@ void WaylandSurface::Commit(WaylandToplevel& toplevel)
             break;
         }
     // Every buffer is still the compositor's: what changed waits for a release.
-    if (!target)
+    if (changed && !target)
         return;
     toplevel.PrepareCommit();
-    {
+    if (changed) {
         CopyStale(*target);
         if (geometryUncommitted_) {
             const Size logical = LogicalSize();
-            // A whole ratio is the buffer's own scale, which compositors show pixel for pixel (Weston
-            // filters a viewport's buffer, blending the window's edges with what lies beneath); only
-            // a fractional one needs the viewport.
+            // A whole ratio is the buffer's own scale, which compositors show pixel for pixel
+            // (Weston filters a viewport's buffer, blending the window's edges with what lies
+            // beneath); only a fractional one needs the viewport.
             const bool whole = ratio_ == std::floor(ratio_);
             wl_surface_set_buffer_scale(surface_.get(), whole ? static_cast<int>(ratio_) : 1);
             if (viewport_)
@@ -191,15 +192,16 @@ void WaylandSurface::Commit(WaylandToplevel& toplevel)
             wl_surface_damage_buffer(surface_.get(), rect.left, rect.top, rect.width, rect.height);
         target->SetBusy();
         uncommitted_ = Region();
+        retired_.clear();
     }
-    if (!frameCallback_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!frameCallback_ && now - frameAsked_ >= FrameProbe) {
         frameCallback_.reset(wl_surface_frame(surface_.get()));
         static const wl_callback_listener listener = {&WaylandSurface::FrameDone};
         wl_callback_add_listener(frameCallback_.get(), &listener, this);
-        frameAsked_ = std::chrono::steady_clock::now();
+        frameAsked_ = now;
     }
     wl_surface_commit(surface_.get());
-    retired_.clear();
     connection_.Flush();
 }
 

@@ -28,11 +28,13 @@ class WaylandToplevel;
 /// integer scale of the outputs the window is on, as the buffer's own scale.
 ///
 /// Whether the window can be seen is told by frame callbacks alone: one is asked for with a
-/// commit while none is outstanding, and one unanswered for UnseenAfter means that the
-/// compositor does not show the window.
+/// commit while none is outstanding, at most every FrameProbe (each answer is an event to read,
+/// and the compositor's work), and one unanswered for UnseenAfter means that the compositor does
+/// not show the window.
 class WaylandSurface {
 public:
     static constexpr std::chrono::milliseconds UnseenAfter{250};
+    static constexpr std::chrono::milliseconds FrameProbe{240};
 
     /// `titleBar`: shown from the start or not.
     WaylandSurface(WaylandConnection& connection, DeviceFrame& frame, WaylandMenuBar& menuBar, WaylandTitleBar& titleBar,
@@ -58,14 +60,17 @@ public:
     void TitleBarChanged();
     void MenuBarChanged();
 
-    /// Commits what changed, or the first frame; `toplevel` acknowledges its configure first. A
-    /// commit waits, changes and all, while the compositor holds every buffer.
+    /// Commits what changed, or the first frame; `toplevel` acknowledges its configure first, and
+    /// a configure is acknowledged with a commit also when nothing changed. A commit of changes
+    /// waits, changes and all, while the compositor holds every buffer.
     void Commit(WaylandToplevel& toplevel);
 
     /// Whether a frame callback came since the last call.
     bool TakeFrameDone();
     /// Whether a frame callback has been awaited longer than UnseenAfter.
     bool FrameOverdue() const;
+    /// Whether one came that nobody took yet.
+    bool FrameDone() const { return frameDone_; }
 
 private:
     double WantedRatio() const;

@@ -35,6 +35,8 @@ public:
     void SetSize(Size size);
     /// Whether the compositor has configured the window yet.
     bool Configured() const { return configured_; }
+    /// Whether a configure awaits its acknowledgement.
+    bool AckPending() const { return ackPending_; }
     /// Just before the surface's commit: acknowledges the last configure.
     void PrepareCommit();
 

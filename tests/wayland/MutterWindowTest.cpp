@@ -8,8 +8,8 @@
 
 #include "FaceColouredArea.h"
 #include "MutterServer.h"
-#include "ReferenceScene.h"
 #include "WaylandProgram.h"
+#include "WholeTickShots.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -51,24 +51,8 @@ TEST(MutterWindowTest, ShowsItsOwnTitleBarAndWholeTickFrames)
             dark += qGray(screen.pixel(x, y)) < 96;
     EXPECT_GT(dark, 50) << "the program's own title bar with a caption and buttons";
 
-    ReferenceScene reference;
-    long first = -1;
-    long last = -1;
-    for (int shot = 0; shot < 6; ++shot) {
-        QThread::msleep(200);
-        const QImage seen = mutter.Screenshot().copy(client);
-        const long latest = running.elapsed() / 30 + 100;
-        const long tick = reference.Find(seen, 1, latest);
-        if (tick < 0) {
-            seen.save(QStringLiteral("mutter-shot%1.png").arg(shot));
-            FAIL() << "grab " << shot << " shows no tick's frame up to tick " << latest << "; "
-                   << reference.Closest(seen, 1, latest).Describe().toStdString();
-        }
-        if (first < 0)
-            first = tick;
-        last = tick;
-    }
-    EXPECT_GT(last, first) << "the animation reaches the screen";
+    ExpectWholeTickShots([&mutter] { return mutter.Screenshot(); }, client, 1, running, 6, 200,
+                         QStringLiteral("mutter"));
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 // graph says where the program's window lies, weston-screenshooter grabs the output, and the
 // protocol itself is read from the program's WAYLAND_DEBUG log.
 
-#include "ReferenceScene.h"
 #include "WaylandProgram.h"
 #include "WestonServer.h"
 #include "WestonToplevel.h"
+#include "WholeTickShots.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -56,29 +56,8 @@ TEST_P(WholeTickAtScale, EveryCompositedPictureIsExactlyOneTicksFrame)
     ASSERT_TRUE(client) << "no window of the client area's width\n" << weston.SceneGraph().toStdString();
     const QRect device(client->topLeft() * scale, client->size() * scale);
 
-    ReferenceScene reference;
-    long first = -1;
-    long last = -1;
-    for (int shot = 0; shot < 12; ++shot) {
-        QThread::msleep(150);
-        const QImage screen = weston.Screenshot();
-        ASSERT_FALSE(screen.isNull()) << "weston-screenshooter gave no picture\n" << weston.Log().toStdString();
-        ASSERT_TRUE(screen.rect().contains(device)) << "the client area lies on the output";
-        const QImage seen = screen.copy(device);
-        const long latest = running.elapsed() / 30 + 100;
-        const long tick = reference.Find(seen, scale, latest);
-        if (tick < 0) {
-            const ReferenceScene::Difference closest = reference.Closest(seen, scale, latest);
-            seen.save(QStringLiteral("wayland-whole-tick-%1x-shot%2.png").arg(scale).arg(shot));
-            closest.frame.save(QStringLiteral("wayland-whole-tick-%1x-shot%2-closest.png").arg(scale).arg(shot));
-            FAIL() << "grab " << shot << " shows no tick's frame up to tick " << latest << "; "
-                   << closest.Describe().toStdString();
-        }
-        if (first < 0)
-            first = tick;
-        last = tick;
-    }
-    EXPECT_GT(last, first) << "the animation reaches the screen";
+    ExpectWholeTickShots([&weston] { return weston.Screenshot(); }, device, scale, running, 12, 150,
+                         QStringLiteral("wayland-whole-tick-%1x").arg(scale));
     ASSERT_TRUE(program.Running());
 }
 
