@@ -1,7 +1,8 @@
 // The .deb that `cpack -G DEB` makes: the installed files and nothing else, and dependencies
 // that let the program start on a Debian desktop: once it only recommended Qt's Wayland plugin,
-// and every start on a session with both X11 and Wayland said the plugin was missing; and it
-// did not pin the Qt whose private headers it was built with.
+// and every start on a session with both X11 and Wayland said the plugin was missing. Its own
+// Wayland window needs wayland-client and wayland-cursor, and neither that plugin nor Qt's
+// private headers, whose Qt a package would have to pin.
 
 #include "DebianPackage.h"
 #include "InstalledTree.h"

@@ -1,9 +1,10 @@
 // The program on a Wayland-only desktop: with WAYLAND_DISPLAY set and no DISPLAY its window is
 // its own Wayland client, not Qt's (Qt runs offscreen, its Wayland platform never loaded, none of
 // its reader threads), titled Тувралин with the desktop entry's app id, with a title bar (Weston
-// draws none, so libdecor does) and the menu bar above the client area. It draws the scene, keeps
-// animating and ends with status 0 on SIGTERM; when the compositor dies under it, it ends with
-// status 1 and one line saying so, as it does when the X server goes away.
+// draws none, so the program draws its own in its own surface) and the menu bar above the client
+// area. It draws the scene, keeps animating and ends with status 0 on SIGTERM; when the compositor
+// dies under it, it ends with status 1 and one line saying so, as it does when the X server goes
+// away.
 //
 // The compositor is a private headless Weston with the pixman renderer, started with --debug so
 // that its own tools may look in: weston-debug's scene graph names each window's title, app id,

@@ -7,8 +7,8 @@
 #include <optional>
 
 // The program's window as weston-debug's scene graph lists it: the xdg_toplevel view is the
-// program's own surface, the menu bar above the client area; libdecor's title bar and frame are
-// subsurfaces of it.
+// program's own surface, the title bar and the menu bar above the client area; a subsurface of it
+// would be a decoration drawn apart from it.
 //   View 0 (role xdg_toplevel, PID 17786, surface ID 3, top-level window 'Тувралин' of APP_ID, 0x...):
 //       position: (169, 214) -> (916, 761)
 struct WestonToplevel {
