@@ -74,18 +74,27 @@ TEST_P(KWinFractionalScaleTest, ClientAreaIsTheDeviceFrameAtThePreferredScale)
     const QImage frame = reference.Frame(scale).convertToFormat(QImage::Format_RGB32);
     long tick = -1;
     QImage seen;
-    for (int attempt = 0; attempt < 5 && tick < 0; ++attempt) {
-        const QImage screen = kwin.Screenshot();
+    QImage screen;
+    bool located = false;
+    for (int attempt = 0; attempt < 8 && tick < 0; ++attempt) {
+        screen = kwin.Screenshot();
         ASSERT_FALSE(screen.isNull()) << "KWin gave no screenshot\n" << kwin.Log().toStdString();
         ASSERT_EQ(screen.width(), qRound(1280 * scale)) << "the screenshot is in device pixels";
+        // The man reaches into the corner's left columns as he starts to climb (a slow start, as
+        // under the sanitizers, grabs that moment): then a later grab finds it.
         const std::optional<QRect> client = FindClientArea(screen, frame);
-        if (!client)
-            screen.save(QStringLiteral("kwin-screen-%1.png").arg(scale));
-        ASSERT_TRUE(client) << "the client area's corner shows nowhere on the output, or more than once";
+        if (!client) {
+            QThread::msleep(400);
+            continue;
+        }
+        located = true;
         ASSERT_TRUE(screen.rect().contains(*client));
         seen = screen.copy(*client);
         tick = reference.Find(seen, scale, running.elapsed() / 30 + 100);
     }
+    if (!located)
+        screen.save(QStringLiteral("kwin-screen-%1.png").arg(scale));
+    ASSERT_TRUE(located) << "the client area's corner shows nowhere on the output, or more than once, in 8 grabs";
     if (tick < 0) {
         const ReferenceScene::Difference closest = reference.Closest(seen, scale, running.elapsed() / 30 + 100);
         seen.save(QStringLiteral("kwin-%1.png").arg(scale));
