@@ -49,7 +49,30 @@ QImage ReferenceScene::Frame(qreal ratio) const
     return tuvralin::ImageCopy(frame.Pixels());
 }
 
-bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene)
+std::string ReferenceScene::Caption() const { return elements_->scene.Label1Caption(); }
+
+QImage ReferenceScene::Comparable(const QImage& frame, const QImage& seen, const QRect& label)
+{
+    // Through the seen picture's format both ways, so that a 16-bit screen compares exactly.
+    QImage comparable = frame.convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
+    if (!label.isEmpty()) {
+        const QImage shown = seen.convertToFormat(QImage::Format_RGB32);
+        const QRect inside = label & comparable.rect() & shown.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(shown.constScanLine(y)) + inside.left(), inside.width(),
+                        reinterpret_cast<QRgb*>(comparable.scanLine(y)) + inside.left());
+    }
+    return comparable;
+}
+
+QRect ReferenceScene::LabelBox(qreal ratio) const
+{
+    DeviceFrame device(elements_->scene);
+    device.SetRatio(ratio);
+    return tuvralin::ToQRect(device.ToDevice(Scene::Label1Area()));
+}
+
+bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene, bool labelFromSeen)
 {
     // A quick look first, at every 8th device pixel outside the counter, straight from the
     // surface by the nearest-neighbour rule: most ticks differ there, and a whole frame per
@@ -72,20 +95,19 @@ bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene)
     const QImage frame = tuvralin::ImageView(device.Pixels());
     if (frame.size() != seen.size())
         return false;
-    // Through the seen picture's format both ways, so that a 16-bit screen compares exactly.
-    return frame.convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32) ==
-           seen.convertToFormat(QImage::Format_RGB32);
+    const QRect seenLabel = labelFromSeen ? tuvralin::ToQRect(device.ToDevice(Scene::Label1Area())) : QRect();
+    return Comparable(frame, seen, seenLabel) == seen.convertToFormat(QImage::Format_RGB32);
 }
 
 bool ReferenceScene::Shows(const QImage& seen, qreal ratio) const
 {
-    if (Shows(seen, ratio, elements_->scene))
+    if (Shows(seen, ratio, elements_->scene, labelFromSeen_))
         return true;
     if (!desktopRepaints_)
         return false;
     Scene repainted = elements_->scene;
     repainted.RepaintArea(Scene::ClientRect);
-    return Shows(seen, ratio, repainted);
+    return Shows(seen, ratio, repainted, labelFromSeen_);
 }
 
 QString ReferenceScene::Difference::Describe() const
@@ -101,7 +123,7 @@ QString ReferenceScene::Difference::Describe() const
 
 ReferenceScene::Difference ReferenceScene::Compare(const QImage& seen, qreal ratio) const
 {
-    const QImage frame = Frame(ratio).convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
+    const QImage frame = Comparable(Frame(ratio), seen, labelFromSeen_ ? LabelBox(ratio) : QRect());
     const QImage shown = seen.convertToFormat(QImage::Format_RGB32);
     Difference difference{ticks_, 0, {}, frame};
     for (int y = 0; y < std::min(frame.height(), shown.height()); ++y) {
