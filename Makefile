@@ -4,6 +4,8 @@
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+# The Windows program, cross-built with mingw-w64; make build makes it too, for the Wine tests.
+WINDOWS_DIR ?= build-windows
 JOBS ?= $(shell nproc)
 
 # What building and running the program needs, and no more: `make run` installs only these.
@@ -24,6 +26,12 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xc
 # A headless Sway, which stops frame callbacks to a window nobody sees, and grim to grab it.
 TEST_PACKAGES += sway grim
 
+# What `make windows` needs: the cross compiler, the icon's and the packages' tools.
+WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix icoutils zip nsis git
+# The Windows program's tests: Wine (64-bit only), its fonts, the Russian locale's sources, and
+# unzip to look into the zip.
+TEST_PACKAGES += $(WINDOWS_PACKAGES) wine wine64 fonts-wine locales unzip
+
 # What `make package` adds: dpkg-shlibdeps for the Depends, file for CPack to find the programs.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 
@@ -37,7 +45,8 @@ BENCH_DIR ?= build-bench
 # Configured for the tests: test targets on, warnings as errors.
 TEST_CACHE_FLAGS := -DBUILD_TESTING=ON -DTUVRALIN_WERROR=ON
 
-.PHONY: all program deps configure-tests build build-sanitize run test test-kwin package bench soak readme-images clean
+.PHONY: all program deps configure-tests build build-windows build-sanitize run test test-kwin package windows bench soak \
+	readme-images clean
 
 all: program
 
@@ -71,21 +80,31 @@ run: program
 # Without root and without sudo nothing can be installed: then, as make reads this file, one line
 # names what the goals need and is missing, and the apt-get command for an administrator.
 GOAL_PACKAGES = $(foreach goal,$(or $(MAKECMDGOALS),all),$(if $(filter all program run,$(goal)),$(RUN_PACKAGES),$(if \
-	$(filter package,$(goal)),$(PACKAGE_PACKAGES),$(if $(filter deps,$(goal)),$(PACKAGES),$(if \
-	$(filter clean,$(goal)),,$(TEST_PACKAGES))))))
+	$(filter package,$(goal)),$(PACKAGE_PACKAGES),$(if $(filter windows,$(goal)),$(WINDOWS_PACKAGES),$(if \
+	$(filter deps,$(goal)),$(PACKAGES),$(if $(filter clean,$(goal)),,$(TEST_PACKAGES)))))))
 CANNOT_INSTALL := $(shell tools/install-missing --cannot-install "$(strip make $(MAKECMDGOALS))" $(GOAL_PACKAGES))
 ifneq ($(CANNOT_INSTALL),)
 $(error $(CANNOT_INSTALL))
 endif
 
-# Configures BUILD_DIR for the tests, again only when it was configured otherwise.
+# Configures BUILD_DIR for the tests, again only when it was configured otherwise; the Wine tests
+# there run the program of WINDOWS_DIR.
+WINDOWS_TESTS_FLAG := -DTUVRALIN_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_DIR)
 configure-tests: deps
 	@grep -q '^BUILD_TESTING:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null && \
-	  grep -q '^TUVRALIN_WERROR:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt || \
-	  cmake -S . -B $(BUILD_DIR) $(TEST_CACHE_FLAGS)
+	  grep -q '^TUVRALIN_WERROR:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt && \
+	  grep -qx 'TUVRALIN_WINDOWS_BUILD:PATH=$(CURDIR)/$(WINDOWS_DIR)' $(BUILD_DIR)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD_DIR) $(TEST_CACHE_FLAGS) $(WINDOWS_TESTS_FLAG)
 
-build: configure-tests
+build: configure-tests build-windows
 	MAKEFLAGS=--no-print-directory cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The Windows program, its zip and installer, and wine-probe for the tests under Wine.
+WINDOWS_CACHE_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+build-windows: deps
+	@grep -q '^BUILD_TESTING:BOOL=ON' $(WINDOWS_DIR)/CMakeCache.txt 2>/dev/null || \
+	  cmake -S . -B $(WINDOWS_DIR) $(WINDOWS_CACHE_FLAGS) -DBUILD_TESTING=ON -DTUVRALIN_WERROR=ON
+	MAKEFLAGS=--no-print-directory cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # Every test twice: the normal build, then the build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any report fails the test that caused it.
@@ -118,6 +137,14 @@ package:
 	@JOBS=$(JOBS) tools/build-quietly "$(strip make $(MAKECMDGOALS))" $(BUILD_DIR) $(PROGRAM_TARGETS)
 	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
+# The Windows program from this Debian machine: tuvralin.exe, a zip of it with LICENSE.txt and
+# README.txt, and an installer, all in WINDOWS_DIR; reproducible as the .deb.
+windows:
+	@$(INSTALL_MISSING) $(WINDOWS_PACKAGES)
+	@test -f $(WINDOWS_DIR)/CMakeCache.txt || cmake -S . -B $(WINDOWS_DIR) $(WINDOWS_CACHE_FLAGS) >/dev/null
+	MAKEFLAGS=--no-print-directory cmake --build $(WINDOWS_DIR) -j $(JOBS) --target tuvralin windows-packages
+	@cd $(WINDOWS_DIR) && ls -l platform/windows/tuvralin.exe tuvralin-*-windows-x64.zip tuvralin-*-setup.exe
+
 # Every benchmark from a release build: a table on the terminal, the same as JSON in BENCH_DIR.
 # `bench/run-bench $(BENCH_DIR) --profile` then shows where the live program's time goes.
 bench: deps
@@ -136,4 +163,4 @@ readme-images: build
 	tools/readme-images/make-readme-images $(BUILD_DIR)/tools/scene-render/scene-render docs
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(WINDOWS_DIR)

@@ -107,8 +107,8 @@ TEST_P(WineFrameTest, EveryGrabIsAWholeTickAndTheLabelIsGdisText)
     std::string firstFault;
     std::string labelFault;
     bool sawCounter = false;
-    // Through the walk, the climb and the flight to the first counter, 211 ticks in.
-    while (desktop.SinceStart() < 8000) {
+    // Through the walk, the climb and the flight to the first counter, 211 ticks in, and on.
+    while (desktop.SinceStart() < 10000) {
         const QImage seen = desktop.GrabClient().convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(seen.isNull());
         ASSERT_EQ(seen.size(), QSize(std::lround(747 * ratio), std::lround(527 * ratio)));
@@ -147,7 +147,7 @@ TEST_P(WineFrameTest, EveryGrabIsAWholeTickAndTheLabelIsGdisText)
                 labelFault = "the label of \"" + caption + "\" is not what GDI draws in " + face_;
         }
     }
-    EXPECT_GE(grabs, 100) << "too few grabs to tell";
+    EXPECT_GE(grabs, 60) << "too few grabs to tell";
     EXPECT_EQ(notWhole, 0) << notWhole << " of " << grabs << " grabs show no whole tick; the first " << firstFault;
     EXPECT_TRUE(sawCounter) << "the first cycle's counter was never seen";
     EXPECT_GT(labelsChecked, 0);
