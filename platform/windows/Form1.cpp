@@ -52,6 +52,8 @@ void Form1::Create()
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
+    // A device context of the window's own, kept: a tick costs no call to get one.
+    windowClass.style = CS_OWNDC;
     windowClass.lpfnWndProc = &Form1::WindowProcedure;
     windowClass.hInstance = instance_;
     windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IconResource));
@@ -82,6 +84,7 @@ void Form1::Create()
         DestroyMenu(menu);
         throw std::runtime_error("cannot make the window");
     }
+    dc_ = GetDC(window_);
     SetDpi(GetDpiForWindow(window_));
     if (dpi_ != dpi) {
         const RECT placed = WindowPlacement::Place(frame_.Extent(), dpi_);
@@ -119,9 +122,13 @@ int Form1::Run()
     for (;;) {
         const HANDLE timer = pacer_.Timer1();
         const DWORD woke = MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (woke == WAIT_OBJECT_0)
+        if (woke == WAIT_OBJECT_0) {
+            // The timer resets itself as the wait returns; messages that came meanwhile wake the
+            // next wait at once. So a tick costs no look into an empty queue.
             pacer_.OnTimer1();
-        else if (woke == WAIT_FAILED)
+            continue;
+        }
+        if (woke == WAIT_FAILED)
             Fail("waiting for the timer failed");
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -171,8 +178,7 @@ void Form1::Present(const Region& device)
     if (device.IsEmpty())
         return;
     dib_.Update(frame_.Pixels(), device);
-    const WindowDc dc(window_);
-    dib_.Present(dc.Get(), device);
+    dib_.Present(dc_, device);
 }
 
 void Form1::Paint()
@@ -236,7 +242,7 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_TIMER:
         if (wParam == Win32TickPacer::ModalTimerId) {
-            pacer_.OnTimer1();
+            pacer_.OnModalTimer();
             return 0;
         }
         break;
@@ -269,6 +275,7 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         sessionNotifications_.reset();
         pacer_.Stop();
         window_ = nullptr;
+        dc_ = nullptr;
         PostQuitMessage(exitStatus_);
         return 0;
     default:

@@ -67,7 +67,12 @@ void Win32TickPacer::OnTimer1()
 {
     if (pacing_.Stopped() || Paused())
         return;
-    if (RunDue())
+    const std::uint64_t before = pacing_.TicksTaken();
+    if (!RunDue())
+        return;
+    // A timer keeps its own phase, and a window timer rounds to the system's clock: the beat is
+    // the schedule's.
+    if (pacing_.TicksTaken() != before && pacing_.OffTheBeat(Now()))
         Arm();
 }
 
@@ -76,15 +81,28 @@ void Win32TickPacer::Arm()
     if (pacing_.Stopped() || Paused())
         return;
     const std::int64_t wait = pacing_.UntilNext(Now());
+    constexpr auto Period = static_cast<LONG>(TickPacing::Interval / TickPacing::Millisecond);
     if (modalWindow_) {
+        // The first event on time, then every period; SetTimer has no first due time of its own.
         const auto milliseconds = static_cast<UINT>((wait + TickPacing::Millisecond - 1) / TickPacing::Millisecond);
         SetTimer(modalWindow_, ModalTimerId, std::max<UINT>(milliseconds, USER_TIMER_MINIMUM), nullptr);
+        modalFirst_ = true;
         return;
     }
-    // Relative due times are negative, in units of 100 ns; a tick due now fires at once.
+    // Relative due times are negative, in units of 100 ns; a tick due now fires at once. Then
+    // periodic, so that a tick costs no call to set the timer.
     LARGE_INTEGER due;
     due.QuadPart = -std::max<std::int64_t>(wait / 100, 1);
-    SetWaitableTimer(timer1_.get(), &due, 0, nullptr, nullptr, FALSE);
+    SetWaitableTimer(timer1_.get(), &due, Period, nullptr, nullptr, FALSE);
+}
+
+void Win32TickPacer::OnModalTimer()
+{
+    if (modalFirst_ && modalWindow_) {
+        modalFirst_ = false;
+        SetTimer(modalWindow_, ModalTimerId, static_cast<UINT>(TickPacing::Interval / TickPacing::Millisecond), nullptr);
+    }
+    OnTimer1();
 }
 
 void Win32TickPacer::Disarm()

@@ -8,9 +8,10 @@
 
 namespace tuvralin {
 
-/// Keeps the cartoon on its beat with Windows' timers. `Timer1` is a waitable timer, set each
-/// time for the next tick's due time on the monotonic clock; each of its events runs the ticks
-/// that fell due, usually one, after a late event all that fell due meanwhile. While Windows
+/// Keeps the cartoon on its beat with Windows' timers. `Timer1` is a periodic waitable timer of
+/// 30 ms from the next tick's due time on the monotonic clock; each of its events runs the ticks
+/// that fell due, usually one, after a late event all that fell due meanwhile, and the timer is
+/// set back on the beat. While Windows
 /// runs a modal loop of its own (the window dragged by its caption, a menu open) the program's
 /// loop does not wait on Timer1, so a window timer stands in. While the window cannot be seen no
 /// timer runs at all; when it can again, the ticks that fell due meanwhile run first.
@@ -31,8 +32,10 @@ public:
 
     /// The waitable timer the program's message loop waits for.
     HANDLE Timer1() const { return timer1_.get(); }
-    /// An event of Timer1, or of the window timer standing in: the ticks that fell due.
+    /// An event of Timer1: the ticks that fell due.
     void OnTimer1();
+    /// An event of the window timer that stands in during a modal loop.
+    void OnModalTimer();
     /// Windows enters or leaves a modal loop on `window`'s thread.
     void SetModalLoop(HWND window, bool inside);
 
@@ -55,6 +58,7 @@ private:
     std::int64_t frequency_ = 1;  // of the performance counter, per second
     TickPacing pacing_;
     HWND modalWindow_ = nullptr;  // the window whose modal loop runs, if any
+    bool modalFirst_ = false;     // the window timer's first event, set for the next due time
 };
 
 } // namespace tuvralin

@@ -87,7 +87,9 @@ bool WineDesktop::Prepare()
         failure_ = QStringLiteral("cannot copy the Wine prefix: ") + QString::fromLocal8Bit(copy.readAllStandardError());
         return false;
     }
-    xvfb_ = std::make_unique<XvfbServer>(QStringLiteral("1600x1200x24"));
+    xvfb_ = std::make_unique<XvfbServer>(
+        QStringLiteral("1600x1200x24"),
+        options_.sharedMemory ? QStringList() : QStringList{QStringLiteral("-extension"), QStringLiteral("MIT-SHM")});
     if (!xvfb_->Running()) {
         failure_ = QStringLiteral("Xvfb did not start");
         return false;

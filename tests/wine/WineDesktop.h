@@ -26,6 +26,7 @@ public:
         int dpi = 96;                 // HKCU\Control Panel\Desktop\LogPixels
         QSize desktop{1024, 768};     // the virtual desktop's size
         bool russian = false;         // ru_RU.UTF-8, else C.UTF-8
+        bool sharedMemory = true;     // Xvfb offers MIT-SHM, which Wine then uses for its windows
     };
     using Answers = QMap<QString, QString>;
 

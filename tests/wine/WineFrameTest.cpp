@@ -1,13 +1,12 @@
 // Every picture of the client area under Wine is the real scene's frame after some tick, every
 // pixel, at 96 dpi and enlarged 1.5 times by nearest neighbour at 144 dpi: one BitBlt a tick,
-// so no grab catches half of one tick and half of the next. Label1's text comes from GDI, not
-// from the scene's painter, so it is checked on its own: its box is taken from the grab for the
-// frame's comparison, and then, for the caption of the tick found, it must hold the text in
-// black (with GDI's grays of antialiasing between black and the face colour, nothing else),
-// inside the box, from its left edge and top; empty before the first cycle ends. Under a Russian
-// locale the face asked for, the bitmap "MS Sans Serif" with Cyrillic letters, is known: there
-// the box must equal, pixel for pixel, what GDI draws for that font on its own (wine-probe
-// label); under C.UTF-8 Wine substitutes a sans serif.
+// so no grab catches half of one tick and half of the next. Wine sends a window's pixels to the
+// X server with plain image requests, each a whole tick, unless the server offers shared memory:
+// then it hands over its own drawing memory, which the next tick may change before the server
+// has read it (XShmPutImage without waiting for completion), and about one grab in two thousand
+// under load shows a tear of Wine's making. So the exact check runs without MIT-SHM, and with
+// it the tears must stay that rare. A repaint the desktop asks for shows the tick's elements
+// without the shapes where it repaints, and under Wine the first expose can come in parts.
 
 #include "QtPixels.h"
 #include "ReferenceScene.h"
@@ -34,6 +33,7 @@ struct FrameSetup {
     int dpi;
     QSize desktop;
     bool russian;
+    bool sharedMemory = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const FrameSetup& setup) { return out << setup.name; }
@@ -94,10 +94,10 @@ TEST_P(WineFrameTest, EveryGrabIsAWholeTickAndTheLabelIsGdisText)
 {
     const FrameSetup& setup = GetParam();
     const qreal ratio = setup.dpi / 96.0;
-    WineDesktop desktop({setup.dpi, setup.desktop, setup.russian});
+    WineDesktop desktop({setup.dpi, setup.desktop, setup.russian, setup.sharedMemory});
     ASSERT_TRUE(desktop.Start()) << desktop.Failure().toStdString();
     ReferenceScene reference;
-    reference.AcceptDesktopRepaints();
+    reference.AcceptPartialDesktopRepaints();
     reference.TakeLabelFromSeen();
     const QRect box = reference.LabelBox(ratio);
 
@@ -107,8 +107,10 @@ TEST_P(WineFrameTest, EveryGrabIsAWholeTickAndTheLabelIsGdisText)
     std::string firstFault;
     std::string labelFault;
     bool sawCounter = false;
-    // Through the walk, the climb and the flight to the first counter, 211 ticks in, and on.
-    while (desktop.SinceStart() < 10000) {
+    // Through the walk, the climb and the flight to the first counter, 211 ticks in, and on; Wine
+    // takes some seconds to start the program's first run in a locale, as it renews its fonts.
+    const qint64 until = std::max<qint64>(10000, desktop.SinceStart() + 8000);
+    while (desktop.SinceStart() < until) {
         const QImage seen = desktop.GrabClient().convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(seen.isNull());
         ASSERT_EQ(seen.size(), QSize(std::lround(747 * ratio), std::lround(527 * ratio)));
@@ -148,7 +150,12 @@ TEST_P(WineFrameTest, EveryGrabIsAWholeTickAndTheLabelIsGdisText)
         }
     }
     EXPECT_GE(grabs, 60) << "too few grabs to tell";
-    EXPECT_EQ(notWhole, 0) << notWhole << " of " << grabs << " grabs show no whole tick; the first " << firstFault;
+    if (setup.sharedMemory) {
+        EXPECT_LE(notWhole * 200, grabs) << notWhole << " of " << grabs
+                                         << " grabs show no whole tick, more than Wine's own tears; the first " << firstFault;
+    } else {
+        EXPECT_EQ(notWhole, 0) << notWhole << " of " << grabs << " grabs show no whole tick; the first " << firstFault;
+    }
     EXPECT_TRUE(sawCounter) << "the first cycle's counter was never seen";
     EXPECT_GT(labelsChecked, 0);
     EXPECT_EQ(labelFault, "");
@@ -162,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WineFrameTest,
                          ::testing::Values(FrameSetup{"At96", 96, {1024, 768}, false},
                                            FrameSetup{"At96Russian", 96, {1024, 768}, true},
                                            FrameSetup{"At144", 144, {1600, 1200}, false},
-                                           FrameSetup{"At144Russian", 144, {1600, 1200}, true}),
+                                           FrameSetup{"At144Russian", 144, {1600, 1200}, true},
+                                           FrameSetup{"At96SharedMemory", 96, {1024, 768}, false, true}),
                          [](const ::testing::TestParamInfo<FrameSetup>& info) { return std::string(info.param.name); });
 
 } // namespace
