@@ -199,3 +199,19 @@ bool WineDesktop::Start()
 QRect WineDesktop::ClientArea() const { return ParseRect(window_.value(QStringLiteral("client"))); }
 
 long WineDesktop::ContextSwitches() const { return ContextSwitchesOf(program_.processId()); }
+
+QImage WineDesktop::GdiLabel(const std::string& caption, qreal ratio, const QSize& size)
+{
+    const auto key = std::make_pair(caption, ratio);
+    if (auto found = labels_.find(key); found != labels_.end())
+        return found->second;
+    const QString file = folder_.filePath(QStringLiteral("label-%1.ppm").arg(labels_.size()));
+    const Answers font = Probe({QStringLiteral("label"), QString::number(ratio), QString::fromStdString(caption),
+                                WindowsPath(file)});
+    labelFace_ = font.value(QStringLiteral("face"));
+    const QImage image(file);
+    const QImage label =
+        image.isNull() ? QImage() : image.copy(QRect(QPoint(0, 0), size)).convertToFormat(QImage::Format_RGB32);
+    labels_.emplace(key, label);
+    return label;
+}

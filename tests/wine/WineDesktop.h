@@ -14,7 +14,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 // One test's Windows under Wine, as a user's would be: a private Xvfb, a copy of the prepared
 // prefix (make-prefix) in a folder of its own, Wine's virtual desktop of a given size and dpi, a
@@ -67,6 +70,11 @@ public:
     QImage GrabClient() { return screen_->Grab(ClientArea()); }
     /// Context switches of all the program's threads so far: its wake-ups.
     long ContextSwitches() const;
+    /// What GDI draws on its own for `caption` in the described font at `ratio` (wine-probe
+    /// label), `size` pixels from the label box's corner; null if it could not; made once a caption.
+    QImage GdiLabel(const std::string& caption, qreal ratio, const QSize& size);
+    /// The face GDI chose for the last label it drew.
+    const QString& LabelFace() const { return labelFace_; }
 
 private:
     QProcessEnvironment Environment() const;
@@ -79,6 +87,8 @@ private:
     QElapsedTimer started_;
     Answers window_;
     QString failure_;
+    std::map<std::pair<std::string, qreal>, QImage> labels_;
+    QString labelFace_;
 };
 
 /// "X Y W H" as a rectangle.

@@ -14,8 +14,6 @@
 #include "WineDesktop.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -68,27 +66,7 @@ std::string LabelFault(const QImage& seen, const QRect& box, const std::string& 
     return {};
 }
 
-class WineFrameTest : public ::testing::TestWithParam<FrameSetup> {
-protected:
-    // GDI's own drawing of `caption` in the described font, in the label box's size.
-    const QImage& Expected(WineDesktop& desktop, const std::string& caption, const QSize& size)
-    {
-        auto found = expected_.find(caption);
-        if (found != expected_.end())
-            return found->second;
-        const QString file = folder_.filePath(QStringLiteral("label-%1.ppm").arg(expected_.size()));
-        const WineDesktop::Answers font =
-            desktop.Probe({QStringLiteral("label"), QString::number(GetParam().dpi / 96.0),
-                           QString::fromStdString(caption), WineDesktop::WindowsPath(file)});
-        face_ = font.value(QStringLiteral("face")).toStdString();
-        QImage image(file);
-        return expected_.emplace(caption, image.isNull() ? QImage() : image.copy(QRect(QPoint(0, 0), size))).first->second;
-    }
-
-    QTemporaryDir folder_;
-    std::map<std::string, QImage> expected_;
-    std::string face_;
-};
+class WineFrameTest : public ::testing::TestWithParam<FrameSetup> {};
 
 TEST_P(WineFrameTest, EveryGrabIsAWholeTickAndTheLabelIsGdisText)
 {
@@ -142,11 +120,12 @@ TEST_P(WineFrameTest, EveryGrabIsAWholeTickAndTheLabelIsGdisText)
             seen.save(QStringLiteral("wine-label-%1.png").arg(QString::fromLatin1(setup.name)));
         }
         if (setup.russian && !caption.empty() && labelFault.empty()) {
-            const QImage& expected = Expected(desktop, caption, box.size());
+            const QImage expected = desktop.GdiLabel(caption, ratio, box.size());
             if (expected.isNull())
                 labelFault = "wine-probe drew no label";
-            else if (seen.copy(box) != expected.convertToFormat(QImage::Format_RGB32))
-                labelFault = "the label of \"" + caption + "\" is not what GDI draws in " + face_;
+            else if (seen.copy(box) != expected)
+                labelFault = "the label of \"" + caption + "\" is not what GDI draws in " +
+                             desktop.LabelFace().toStdString();
         }
     }
     EXPECT_GE(grabs, 60) << "too few grabs to tell";
@@ -160,7 +139,7 @@ TEST_P(WineFrameTest, EveryGrabIsAWholeTickAndTheLabelIsGdisText)
     EXPECT_GT(labelsChecked, 0);
     EXPECT_EQ(labelFault, "");
     if (setup.russian) {
-        EXPECT_EQ(face_, "MS Sans Serif") << "the Russian locale knows the face asked for";
+        EXPECT_EQ(desktop.LabelFace().toStdString(), "MS Sans Serif") << "the Russian locale knows the face asked for";
     }
     EXPECT_EQ(desktop.Program().state(), QProcess::Running);
 }
