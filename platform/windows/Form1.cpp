@@ -7,6 +7,7 @@
 #include <windowsx.h>
 #include <wtsapi32.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -254,6 +255,17 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_EXITMENULOOP:
         pacer_.SetModalLoop(window_, false);
         break;
+    case WM_GETMINMAXINFO: {
+        // Windows keeps a window within the screen's size; this one keeps the scene's size on a
+        // screen too small for it, its top-left corner on the screen.
+        auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+        if (dpi_ != 0) {
+            const SIZE outer = WindowPlacement::OuterSize(frame_.Extent(), dpi_);
+            limits.ptMaxTrackSize.x = std::max(limits.ptMaxTrackSize.x, outer.cx);
+            limits.ptMaxTrackSize.y = std::max(limits.ptMaxTrackSize.y, outer.cy);
+        }
+        return 0;
+    }
     case WM_GETDPISCALEDSIZE: {
         // The window's size at another dpi is the scene's there, not a scaled one.
         DeviceFrame sized(scene_);

@@ -119,6 +119,9 @@ bool WineDesktop::Prepare()
         failure_ = QStringLiteral("reg import failed");
         return false;
     }
+    // reg.exe's session made the desktop before it had the settings: the program's session is a
+    // new one, which reads them.
+    WaitForWine();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "WineDesktop.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -67,10 +68,10 @@ TEST_P(WinePlacementTest, ClientAreaIsTheSceneAtTheDpiAndTheWindowFitsTheWorkAre
         EXPECT_NE(client.topLeft(), p.designedClient);
     }
 
-    // The client area shows the scene, from its first pixel to its last.
+    // The client area shows the scene, from its first pixel to its last on the screen.
     const QImage seen = desktop.GrabClient();
     EXPECT_EQ(seen.pixel(0, 0), Face);
-    EXPECT_EQ(seen.pixel(seen.width() - 1, 0), Face);
+    EXPECT_EQ(seen.pixel(std::min(seen.width(), work.right() + 1 - client.left()) - 1, 0), Face);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,15 +83,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"At192", 192, {1600, 1200}, {1494, 1054}, {270, 282}}),
     [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
 
-TEST(WineWindowTest, HasAMenuBarWithTheOneItem)
+TEST(WineWindowTest, HasItsCaptionBarAndAMenuBarWithTheOneItem)
 {
     WineDesktop desktop;
     ASSERT_TRUE(desktop.Start()) << desktop.Failure().toStdString();
-    const int height = desktop.Window().value("menubar.height").toInt();
-    EXPECT_EQ(height, desktop.Window().value("menubar.expected").toInt()) << "one line of menu bar above the client area";
-    // Wine draws the bar in the virtual desktop: "Зарбик" is dark text near its left end, and
-    // nothing else is on it.
+    // The virtual desktop draws the caption as Windows does: a coloured bar with the icon, the
+    // title and the boxes, above the menu bar.
+    const QRect outer = ParseRect(desktop.Window().value("window"));
     const QRect client = desktop.ClientArea();
+    const int height = desktop.Window().value("menubar.height").toInt();
+    const QImage caption = desktop.Screen().Grab(
+        QRect(outer.left(), outer.top() + 3, outer.width(), client.top() - height - outer.top() - 3));
+    QSet<QRgb> colours;
+    for (int y = 0; y < caption.height(); ++y)
+        for (int x = 0; x < caption.width(); ++x)
+            colours.insert(caption.pixel(x, y));
+    EXPECT_GE(colours.size(), 4) << "no caption bar drawn above the menu bar";
+
+    EXPECT_EQ(height, desktop.Window().value("menubar.expected").toInt()) << "one line of menu bar above the client area";
+    // "Зарбик" is dark text near the bar's left end, and nothing else is on it.
     const QImage bar = desktop.Screen().Grab(QRect(client.left(), client.top() - height, client.width(), height));
     int leftmost = bar.width();
     int rightmost = -1;
