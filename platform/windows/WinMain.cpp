@@ -18,9 +18,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
         form.Show(showCommand);
         return form.Run();
     } catch (const std::exception& error) {
-        tuvralin::ReportUnhandledError(nullptr, error.what());
+        tuvralin::ReportStartError(error.what());
     } catch (...) {
-        tuvralin::ReportUnhandledError(nullptr, "unknown error");
+        tuvralin::ReportStartError("unknown error");
     }
     return 1;
 }
