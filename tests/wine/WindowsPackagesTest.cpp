@@ -19,9 +19,9 @@
 
 namespace {
 
-const QString Program = QStringLiteral(TUVRALIN_EXE);
-const QString Zip = QStringLiteral(TUVRALIN_WINDOWS_ZIP);
-const QString Installer = QStringLiteral(TUVRALIN_WINDOWS_SETUP);
+constexpr const char* Program = TUVRALIN_EXE;
+constexpr const char* Zip = TUVRALIN_WINDOWS_ZIP;
+constexpr const char* Installer = TUVRALIN_WINDOWS_SETUP;
 
 // RunProgram takes a path, not a name to look up.
 std::string Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)).toStdString(); }
@@ -42,7 +42,7 @@ QStringList LowerLines(const std::string& text)
 
 TEST(WindowsPackagesTest, TheProgramImportsOnlyWindowsOwnDllsAndHasNoConsole)
 {
-    const ProgramResult dump = RunProgram(Tool("x86_64-w64-mingw32-objdump"), {"-p", Program.toStdString()});
+    const ProgramResult dump = RunProgram(Tool("x86_64-w64-mingw32-objdump"), {"-p", std::string(Program)});
     ASSERT_EQ(dump.status, 0) << dump.err;
     const QSet<QString> windows{"kernel32.dll", "user32.dll",   "gdi32.dll",   "advapi32.dll",
                                 "msvcrt.dll",   "shcore.dll",   "wtsapi32.dll"};
@@ -65,7 +65,7 @@ TEST(WindowsPackagesTest, TheProgramCarriesItsIconVersionAndManifest)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string dir = folder.path().toStdString();
-    ASSERT_EQ(RunProgram(Tool("wrestool"), {"-x", "-t14", "-o", dir + "/icon.ico", Program.toStdString()}).status, 0);
+    ASSERT_EQ(RunProgram(Tool("wrestool"), {"-x", "-t14", "-o", dir + "/icon.ico", std::string(Program)}).status, 0);
     const ProgramResult icons = RunProgram(Tool("icotool"), {"-l", dir + "/icon.ico"});
     ASSERT_EQ(icons.status, 0) << icons.err;
     QSet<int> sizes;
@@ -76,7 +76,7 @@ TEST(WindowsPackagesTest, TheProgramCarriesItsIconVersionAndManifest)
     }
     EXPECT_EQ(sizes, (QSet<int>{16, 24, 32, 48, 64, 128, 256}));
 
-    ASSERT_EQ(RunProgram(Tool("wrestool"), {"-x", "--raw", "-t16", "-o", dir + "/version", Program.toStdString()}).status, 0);
+    ASSERT_EQ(RunProgram(Tool("wrestool"), {"-x", "--raw", "-t16", "-o", dir + "/version", std::string(Program)}).status, 0);
     QByteArray version;
     for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("version*")}))
         version += Bytes(folder.filePath(name));
@@ -88,7 +88,7 @@ TEST(WindowsPackagesTest, TheProgramCarriesItsIconVersionAndManifest)
     EXPECT_TRUE(version.contains(utf16("1.0.0.0"))) << "the file version";
     EXPECT_TRUE(version.contains(utf16("tuvralin.exe")));
 
-    ASSERT_EQ(RunProgram(Tool("wrestool"), {"-x", "--raw", "-t24", "-o", dir + "/manifest", Program.toStdString()}).status, 0);
+    ASSERT_EQ(RunProgram(Tool("wrestool"), {"-x", "--raw", "-t24", "-o", dir + "/manifest", std::string(Program)}).status, 0);
     QByteArray manifest;
     for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("manifest*")}))
         manifest += Bytes(folder.filePath(name));
@@ -97,13 +97,13 @@ TEST(WindowsPackagesTest, TheProgramCarriesItsIconVersionAndManifest)
 
 TEST(WindowsPackagesTest, TheZipHoldsTheProgramLicenseAndReadme)
 {
-    const ProgramResult list = RunProgram(Tool("unzip"), {"-Z1", Zip.toStdString()});
+    const ProgramResult list = RunProgram(Tool("unzip"), {"-Z1", std::string(Zip)});
     ASSERT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(Lines(list.out), (std::vector<std::string>{"tuvralin-1.0.0/tuvralin.exe", "tuvralin-1.0.0/LICENSE.txt",
                                                           "tuvralin-1.0.0/README.txt"}));
-    const ProgramResult program = RunProgram(Tool("unzip"), {"-p", Zip.toStdString(), "tuvralin-1.0.0/tuvralin.exe"});
-    EXPECT_TRUE(program.out == Bytes(Program).toStdString()) << "the zip's program is the one built";
-    const ProgramResult license = RunProgram(Tool("unzip"), {"-p", Zip.toStdString(), "tuvralin-1.0.0/LICENSE.txt"});
+    const ProgramResult program = RunProgram(Tool("unzip"), {"-p", std::string(Zip), "tuvralin-1.0.0/tuvralin.exe"});
+    EXPECT_TRUE(program.out == Bytes(QString::fromUtf8(Program)).toStdString()) << "the zip's program is the one built";
+    const ProgramResult license = RunProgram(Tool("unzip"), {"-p", std::string(Zip), "tuvralin-1.0.0/LICENSE.txt"});
     EXPECT_NE(license.out.find("MIT License\r\n"), std::string::npos) << "Windows' line ends";
 }
 
@@ -116,7 +116,7 @@ TEST(WindowsPackagesTest, PackedAgainTheyAreTheSameBytes)
         const std::string at = dir->path().toStdString();
         const ProgramResult packed = RunProgram(
             Tool("cmake"),
-            {"-DPROGRAM=" + Program.toStdString(), "-DSOURCE_DIR=" SOURCE_DIR, "-DSTAGE=" + at + "/stage",
+            {"-DPROGRAM=" + std::string(Program), "-DSOURCE_DIR=" SOURCE_DIR, "-DSTAGE=" + at + "/stage",
              "-DZIP_FILE=" + at + "/t.zip", "-DSETUP=" + at + "/setup.exe", "-DVERSION=1.0.0", "-DZIP=" + Tool("zip"),
              "-DMAKENSIS=" + Tool("makensis"), "-P", SOURCE_DIR "/packaging/windows/PackWindows.cmake"},
             {"SOURCE_DATE_EPOCH=1700000000"});
@@ -153,13 +153,13 @@ TEST(WindowsPackagesTest, TheInstallerInstallsSilentlyAndTheUninstallerRemovesEv
     const QStringList startMenu = FilesUnder(drive + QStringLiteral("/ProgramData/Microsoft/Windows/Start Menu"));
 
     int status = -1;
-    desktop.RunWine({Installer, QStringLiteral("/S")}, &status);
+    desktop.RunWine({QString::fromUtf8(Installer), QStringLiteral("/S")}, &status);
     desktop.WaitForWine();
     ASSERT_EQ(status, 0);
     EXPECT_EQ(FilesUnder(folder),
               (QStringList{QStringLiteral("LICENSE.txt"), QStringLiteral("README.txt"), QStringLiteral("tuvralin.exe"),
                            QStringLiteral("uninstall.exe")}));
-    EXPECT_TRUE(Bytes(folder + QStringLiteral("/tuvralin.exe")) == Bytes(Program));
+    EXPECT_TRUE(Bytes(folder + QStringLiteral("/tuvralin.exe")) == Bytes(QString::fromUtf8(Program)));
     EXPECT_TRUE(QFile::exists(shortcut)) << "the Start-menu entry";
     const QString entry = desktop.RunWine({QStringLiteral("reg"), QStringLiteral("query"), key}, &status);
     EXPECT_EQ(status, 0) << "the uninstaller's entry among the installed programs";

@@ -9,7 +9,8 @@
 
 namespace {
 
-const QString Template = QStringLiteral(WINE_TEMPLATE);
+// The prepared prefix and locale (make-prefix).
+QString Template() { return QStringLiteral(WINE_TEMPLATE); }
 
 } // namespace
 
@@ -53,7 +54,7 @@ QProcessEnvironment WineDesktop::Environment() const
     environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
     environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
     if (options_.russian) {
-        environment.insert(QStringLiteral("LOCPATH"), Template + QStringLiteral("/locale"));
+        environment.insert(QStringLiteral("LOCPATH"), Template() + QStringLiteral("/locale"));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
     } else {
@@ -72,8 +73,8 @@ QString WineDesktop::WindowsPath(const QString& path)
 
 bool WineDesktop::Prepare()
 {
-    if (!QFile::exists(Template + QStringLiteral("/done"))) {
-        failure_ = QStringLiteral("no prepared Wine prefix in ") + Template + QStringLiteral(" (make-prefix)");
+    if (!QFile::exists(Template() + QStringLiteral("/done"))) {
+        failure_ = QStringLiteral("no prepared Wine prefix in ") + Template() + QStringLiteral(" (make-prefix)");
         return false;
     }
     if (!folder_.isValid()) {
@@ -82,7 +83,7 @@ bool WineDesktop::Prepare()
     }
     // A copy of the prefix per test, so that no test sees another's settings or processes.
     QProcess copy;
-    copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), Template + QStringLiteral("/prefix"), PrefixPath()});
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), Template() + QStringLiteral("/prefix"), PrefixPath()});
     if (!copy.waitForFinished(60000) || copy.exitCode() != 0) {
         failure_ = QStringLiteral("cannot copy the Wine prefix: ") + QString::fromLocal8Bit(copy.readAllStandardError());
         return false;

@@ -1,12 +1,21 @@
 // Every picture of the client area under Wine is the real scene's frame after some tick, every
-// pixel, at 96 dpi and enlarged 1.5 times by nearest neighbour at 144 dpi: one BitBlt a tick,
-// so no grab catches half of one tick and half of the next. Wine sends a window's pixels to the
-// X server with plain image requests, each a whole tick, unless the server offers shared memory:
-// then it hands over its own drawing memory, which the next tick may change before the server
-// has read it (XShmPutImage without waiting for completion), and about one grab in two thousand
-// under load shows a tear of Wine's making. So the exact check runs without MIT-SHM, and with
-// it the tears must stay that rare. A repaint the desktop asks for shows the tick's elements
-// without the shapes where it repaints, and under Wine the first expose can come in parts.
+// pixel, at 96 dpi and enlarged by nearest neighbour at 120, 144 and 168 dpi (1.25, 1.5 and 1.75
+// times): one BitBlt a tick, so no grab catches half of one tick and half of the next. Wine
+// sends a window's pixels to the X server with plain image requests, each a whole tick, unless
+// the server offers shared memory: then it hands over its own drawing memory, which the next tick
+// may change before the server has read it (XShmPutImage without waiting for completion), and
+// about one grab in two thousand under load shows a tear of Wine's making. So the exact check
+// runs without MIT-SHM, and with it the tears must stay that rare. A repaint the desktop asks for
+// shows the tick's elements without the shapes where it repaints, and under Wine the first
+// expose can come in parts.
+//
+// Label1's text comes from GDI, not from the scene's painter, so it is checked on its own: its
+// box is taken from the grab for the frame's comparison, and then, for the caption of the tick
+// found, it must hold the text in black (with GDI's grays of antialiasing between black and the
+// face colour, nothing else), inside the box, from its left edge and top; empty before the first
+// cycle ends. Under a Russian locale the face asked for, the bitmap "MS Sans Serif" with Cyrillic
+// letters, is known: there the box must equal, pixel for pixel, what GDI draws for that font on
+// its own (wine-probe label); under C.UTF-8 Wine substitutes a sans serif.
 
 #include "QtPixels.h"
 #include "ReferenceScene.h"
@@ -147,8 +156,10 @@ TEST_P(WineFrameTest, EveryGrabIsAWholeTickAndTheLabelIsGdisText)
 INSTANTIATE_TEST_SUITE_P(Desktops, WineFrameTest,
                          ::testing::Values(FrameSetup{"At96", 96, {1024, 768}, false},
                                            FrameSetup{"At96Russian", 96, {1024, 768}, true},
+                                           FrameSetup{"At120", 120, {1600, 1200}, false},
                                            FrameSetup{"At144", 144, {1600, 1200}, false},
                                            FrameSetup{"At144Russian", 144, {1600, 1200}, true},
+                                           FrameSetup{"At168", 168, {1600, 1200}, false},
                                            FrameSetup{"At96SharedMemory", 96, {1024, 768}, false, true}),
                          [](const ::testing::TestParamInfo<FrameSetup>& info) { return std::string(info.param.name); });
 

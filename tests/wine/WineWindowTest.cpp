@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"At120MovedToFit", 120, {1024, 768}, {934, 659}, {169, 176}},
                       Placement{"At144", 144, {1600, 1200}, {1121, 791}, {203, 212}},
                       Placement{"At144TooBigForTheScreen", 144, {1024, 768}, {1121, 791}, {203, 212}},
+                      Placement{"At168", 168, {1600, 1200}, {1307, 922}, {236, 247}},
                       Placement{"At192", 192, {1600, 1200}, {1494, 1054}, {270, 282}}),
     [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
 
