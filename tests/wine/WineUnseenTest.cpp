@@ -42,15 +42,15 @@ TEST(WineUnseenTest, MinimisedItSleepsAndRestoredItCatchesUpWithTheTime)
     // GDI's counter of the first cycle, drawn before the clock matters.
     ASSERT_FALSE(desktop.GdiLabel("Трупов: 1", 1, reference.LabelBox(1).size()).isNull());
 
-    // Seen, it ticks: some 33 wake-ups a second.
-    QThread::msleep(500);
-    const long seenBefore = desktop.ContextSwitches();
-    QThread::msleep(1000);
-    EXPECT_GE(desktop.ContextSwitches() - seenBefore, 25) << "wake-ups in 1 s while shown";
     const qint64 firstAt = desktop.SinceStart();
     const long first = TickShown(desktop, reference, 0, firstAt / 30 + 5);
     ASSERT_GE(first, 0) << "no tick's frame before minimising";
-    ASSERT_LT(first, 150) << "the first cycle should still be on";
+    ASSERT_LT(first, 120) << "the first cycle should still be on";
+    // Seen, it ticks: some 100 wake-ups a second under Wine (each call into the window system
+    // waits for wineserver), so that the count below could tell.
+    const long seenBefore = desktop.ContextSwitches();
+    QThread::msleep(2000);
+    EXPECT_GE(desktop.ContextSwitches() - seenBefore, 60) << "wake-ups in 2 s while shown";
 
     // Minimised for seven seconds, across the end of the first cycle (tick 211).
     ASSERT_TRUE(desktop.Tell({QStringLiteral("minimize")}));
