@@ -53,6 +53,28 @@ PageReference::Difference PageReference::OutsideLabel(const QImage& seen) const
     return difference;
 }
 
+long PageReference::SampledDifference(const QImage& seen) const
+{
+    const tuvralin::PixelBuffer& surface = scene_.Surface();
+    const Rect area = Scene::Label1Area();
+    // The label's device box lies within a device pixel of its scene box times the ratio.
+    const QRect label(static_cast<int>(area.left * ratio_) - 2, static_cast<int>(area.top * ratio_) - 2,
+                      static_cast<int>(area.width * ratio_) + 4, static_cast<int>(area.height * ratio_) + 4);
+    long differing = 0;
+    for (int y = 3; y < seen.height(); y += 8) {
+        const auto* row = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+        const int sy = std::min(static_cast<int>(std::floor((y + 0.5) / ratio_)), surface.Height() - 1);
+        for (int x = 3; x < seen.width(); x += 8) {
+            if (label.contains(x, y))
+                continue;
+            const int sx = std::min(static_cast<int>(std::floor((x + 0.5) / ratio_)), surface.Width() - 1);
+            if ((row[x] & 0xffffffu) != (surface.At(sx, sy) & 0xffffffu))
+                ++differing;
+        }
+    }
+    return differing;
+}
+
 std::string PageReference::LabelProblem(const QImage& seen) const
 {
     DeviceFrame frame(scene_);
@@ -104,23 +126,28 @@ PageReference::Verdict PageReference::Find(const QImage& shot, int top, long fir
     while (ticks_ < first)
         Tick();
     long closest = -1;
-    Difference best{-1, {}};
+    long fewest = -1;
     for (;;) {
-        const Difference difference = OutsideLabel(seen);
-        if (difference.pixels == 0) {
+        const long sampled = SampledDifference(seen);
+        if (sampled == 0 && OutsideLabel(seen).pixels == 0) {
             const std::string problem = LabelProblem(seen);
             if (!problem.empty())
                 return {false, ticks_, "tick " + std::to_string(ticks_) + " outside Label1, but " + problem};
             return {true, ticks_, "tick " + std::to_string(ticks_) + " caption \"" + scene_.Label1Caption() + "\""};
         }
-        if (best.pixels < 0 || difference.pixels < best.pixels) {
-            best = difference;
+        if (fewest < 0 || sampled < fewest) {
+            fewest = sampled;
             closest = ticks_;
         }
         if (ticks_ >= last)
             break;
         Tick();
     }
+    // The whole difference of the closest tick, for the message.
+    PageReference again(ratio_);
+    while (again.ticks_ < closest)
+        again.Tick();
+    const Difference best = again.OutsideLabel(seen);
     return {false, -1,
             "no tick in " + std::to_string(first) + ".." + std::to_string(last) + " shows; the closest, tick " +
                 std::to_string(closest) + ", differs in " + std::to_string(best.pixels) + " device pixels within " +

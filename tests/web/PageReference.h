@@ -30,6 +30,10 @@ private:
     };
     /// Where `seen` differs from the frame now, outside Label1's box.
     Difference OutsideLabel(const QImage& seen) const;
+    /// How many of every 8th device pixel in each direction differ, outside Label1's box, read
+    /// straight from the surface by the nearest-neighbour rule: most ticks differ there, and a
+    /// whole device frame per candidate tick would make a search slow.
+    long SampledDifference(const QImage& seen) const;
     /// Why `seen`'s Label1 box cannot be the caption's now; empty when it can.
     std::string LabelProblem(const QImage& seen) const;
     void Tick();

@@ -19,7 +19,8 @@ async function errorLine(page) {
 
 describe('the page\'s one line', () => {
   it('says so in a browser without WebAssembly, and shows no canvas', async () => {
-    const session = await openBrowser({ args: ['--js-flags=--noexpose-wasm'] });
+    // V8 without its compilers, as a policy that forbids JIT leaves it, has no WebAssembly.
+    const session = await openBrowser({ args: ['--js-flags=--jitless'] });
     sessions.push(session);
     const { page } = await openPage(session);
     assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined');

@@ -40,7 +40,8 @@ export async function openBrowser({ ratio = 1, args = [] } = {}) {
       '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--no-first-run', '--force-color-profile=srgb',
       `--force-device-scale-factor=${ratio}`,
-      `--window-size=${Math.ceil(800 * ratio)},${Math.ceil(760 * ratio)}`,
+      // In CSS pixels: room for the menu bar and the client area at any ratio.
+      '--window-size=800,760',
       ...args,
     ],
   });
@@ -61,8 +62,10 @@ export async function openBrowser({ ratio = 1, args = [] } = {}) {
 // until the test sets it (testClock(ms) in the page), so the test decides which tick is due.
 // With `captureExports`, the module's exports are kept as testExports in the page.
 export async function openPage(session, { testClock = true, captureExports = false } = {}) {
-  const [blank] = await session.browser.pages();
-  const page = blank ?? await session.browser.newPage();
+  // A new tab each time, the earlier ones closed: what a test adds to a page stays with it.
+  const earlier = await session.browser.pages();
+  const page = await session.browser.newPage();
+  await Promise.all(earlier.map((tab) => tab.close()));
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (testClock) {
@@ -124,7 +127,7 @@ export async function check(session, shot, ticks) {
     return { ok: true, tick: Number(line.split(' ')[1]), line };
   } catch (error) {
     if (error.code === 1)
-      return { ok: false, tick: -1, line: error.stdout.trim() };
+      return { ok: false, tick: -1, line: `${error.stdout}${error.stderr}`.trim() };
     throw new Error(`page-frame-check failed: ${error.stderr || error.message}`);
   }
 }
