@@ -90,8 +90,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%.*s\n", static_cast<int>(Usage.size()), Usage.data());
         return 2;
     }
-    // Qt's image formats need an application object, and no display.
+    // Qt's image formats need an application object, and no display; the offscreen platform's
+    // chatter is no part of the answer.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "page-frame-check: %s\n", qPrintable(message));
+    });
     int count = 1;
     char name[] = "page-frame-check";
     char* arguments[] = {name, nullptr};

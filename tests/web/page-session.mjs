@@ -35,6 +35,8 @@ export async function openBrowser({ ratio = 1, args = [] } = {}) {
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     defaultViewport: null,
+    // A page that hangs fails its test in seconds, not minutes.
+    protocolTimeout: 20000,
     userDataDir: profile,
     args: [
       '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
@@ -100,10 +102,12 @@ export async function runTo(page, tick) {
   await settle(page);
 }
 
-// Time for the timer (every 30 ms at most) and two frames of the page.
+// Time for the timer (every 30 ms at most) and, on a page that is seen, two of its frames; a
+// hidden page paints no frames.
 export async function settle(page) {
   await sleep(120);
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.evaluate(() => document.hidden ||
+    new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }
 
 // What the screen shows, as a PNG file, and where the client area starts in it.

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it, before, after } from 'node:test';
 
-import { canvasDigest, check, openBrowser, openPage, runTo, screenshot, settle } from './page-session.mjs';
+import { canvasDigest, check, openBrowser, openPage, runTo, screenshot, settle, sleep } from './page-session.mjs';
 
 // The ways a user hides a page: another tab in front, or the window minimised.
 const ways = [
@@ -44,8 +44,10 @@ describe('a hidden page', () => {
       const before = await canvasDigest(page);
       const show = await way.hide(session, page);
       assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
-      // Ten seconds fall due while it is hidden.
+      // Ten seconds fall due while it is hidden; a timer that ran on in a hidden tab, which the
+      // browser slows to once a second, would have fired in the time waited.
       await runTo(page, 433);
+      await sleep(1200);
       assert.equal(await canvasDigest(page), before, 'the canvas changed while the page was hidden');
       await show();
       assert.equal(await page.evaluate(() => document.visibilityState), 'visible');
