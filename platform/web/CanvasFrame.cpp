@@ -1,5 +1,7 @@
 #include "CanvasFrame.h"
 
+#include <cstring>
+
 namespace tuvralin {
 
 void CanvasFrame::Resize(Size size)
@@ -19,12 +21,12 @@ void CanvasFrame::Take(const PixelBuffer& frame, const Region& area)
         for (int y = rect.top; y < rect.Bottom(); ++y) {
             const Pixel* from = frame.Row(y) + rect.left;
             std::uint8_t* to = bytes_.data() + (static_cast<std::size_t>(y) * size_.width + rect.left) * 4;
-            for (int x = 0; x < rect.width; ++x, to += 4) {
+            for (int x = 0; x < rect.width; ++x) {
+                // Red and blue change places; in WebAssembly's little-endian memory the word is
+                // then the bytes red, green, blue, alpha.
                 const Pixel pixel = from[x];
-                to[0] = static_cast<std::uint8_t>(RedOf(pixel));
-                to[1] = static_cast<std::uint8_t>(GreenOf(pixel));
-                to[2] = static_cast<std::uint8_t>(BlueOf(pixel));
-                to[3] = 0xff;
+                const std::uint32_t rgba = 0xff000000u | ((pixel & 0xffu) << 16) | (pixel & 0xff00u) | ((pixel >> 16) & 0xffu);
+                std::memcpy(to + static_cast<std::ptrdiff_t>(x) * 4, &rgba, sizeof rgba);
             }
         }
         changes_ += rect;

@@ -2,7 +2,8 @@
 // pixel of the canvas outside Label1 equals the real scene's frame after some tick, at each
 // device pixel ratio, opened from file://. Guards against smoothing or scaling of the canvas, a
 // client area that starts inside a device pixel, a dropped or half-written changed rectangle,
-// colour bytes in the wrong order, and a catch-up that differs from ticking one tick at a time.
+// colour bytes in the wrong order, a catch-up that differs from ticking one tick at a time, and
+// a page zoomed or moved to another screen that goes on at its old resolution.
 
 import assert from 'node:assert/strict';
 import { describe, it, before, after } from 'node:test';
@@ -21,6 +22,8 @@ for (const ratio of [1, 1.25, 1.5, 2, 3]) {
 
     it('shows exactly the frame of each tick the clock makes due, caught up or one by one', async () => {
       const { page, errors } = await openPage(session);
+      assert.deepEqual(await page.evaluate(() => [document.getElementById('form1').width, document.getElementById('form1').height]),
+        [Math.round(747 * ratio), Math.round(527 * ratio)], 'the backing store is not in device pixels');
       for (const tick of ticks) {
         await runTo(page, tick);
         const shot = await screenshot(session, page, `tick-${tick}`);
@@ -60,3 +63,27 @@ for (const ratio of [1, 1.25, 1.5, 2, 3]) {
     });
   });
 }
+
+describe('a new device pixel ratio while the page runs', () => {
+  let session;
+  before(async () => { session = await openBrowser({ ratio: 1 }); });
+  after(async () => { await session?.close(); });
+
+  it('draws the whole frame again at the new ratio, exactly', async () => {
+    const { page, errors } = await openPage(session);
+    await runTo(page, 50);
+    assert.ok((await check(session, await screenshot(session, page, 'before'), 50)).ok);
+    // What zooming the page or moving its window to a denser screen tells the page.
+    let tick = 50;
+    for (const ratio of [2, 1.5]) {
+      await page.setViewport({ width: 800, height: 700, deviceScaleFactor: ratio });
+      await page.waitForFunction((r) => devicePixelRatio === r, {}, ratio);
+      await runTo(page, ++tick);
+      assert.equal(await page.evaluate(() => document.getElementById('form1').width), Math.round(747 * ratio),
+        `at ${ratio}: the canvas's backing store is not in device pixels`);
+      const result = await check(session, await screenshot(session, page, `ratio-${ratio}`), tick, ratio);
+      assert.ok(result.ok, `at ${ratio}: ${result.line}`);
+    }
+    assert.deepEqual(errors, []);
+  });
+});

@@ -121,11 +121,11 @@ export async function screenshot(session, page, name) {
 }
 
 // page-frame-check on a screenshot: { ok, tick, line }. `ticks` is N or [first, last].
-export async function check(session, shot, ticks) {
+export async function check(session, shot, ticks, ratio = session.ratio) {
   const [first, last] = Array.isArray(ticks) ? ticks : [ticks, ticks];
   try {
     const { stdout } = await run(checker,
-      [shot.file, '--ratio', String(session.ratio), '--top', String(shot.top), '--ticks', `${first}..${last}`],
+      [shot.file, '--ratio', String(ratio), '--top', String(shot.top), '--ticks', `${first}..${last}`],
       { maxBuffer: 1 << 20 });
     const line = stdout.trim();
     return { ok: true, tick: Number(line.split(' ')[1]), line };
