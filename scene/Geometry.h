@@ -76,13 +76,8 @@ struct Rect {
     /// Grown by `by` pixels on every side (shrunk where negative).
     constexpr Rect Grown(int by) const { return {left - by, top - by, width + 2 * by, height + 2 * by}; }
 
-    /// Empty rectangles are all equal.
-    friend constexpr bool operator==(const Rect& a, const Rect& b)
-    {
-        if (a.IsEmpty() || b.IsEmpty())
-            return a.IsEmpty() && b.IsEmpty();
-        return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
-    }
+    /// The same place and size; an empty rectangle equals only one with the same fields.
+    friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
 } // namespace tuvralin

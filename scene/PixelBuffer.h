@@ -2,6 +2,8 @@
 
 #include "Geometry.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -7,53 +7,66 @@ namespace tuvralin {
 
 namespace {
 
-// A band's rectangles as column spans [begin, end).
-using Spans = std::vector<std::pair<int, int>>;
+// The rectangles of one band of a banded list: [first, end).
+struct Band {
+    const Rect* first = nullptr;
+    const Rect* end = nullptr;
+};
 
-// The spans of the band of `rects` that covers row `y`, starting the search at `next` (rects are
-// banded, and rows are asked for in increasing order); empty where no band covers it.
-void SpansAt(const std::vector<Rect>& rects, std::size_t& next, int y, Spans& spans)
+// Where the band that starts at `first` ends.
+std::size_t BandEnd(const std::vector<Rect>& rects, std::size_t first)
 {
-    spans.clear();
-    while (next < rects.size() && rects[next].Bottom() <= y)
-        ++next;
-    for (std::size_t i = next; i < rects.size() && rects[i].top <= y && rects[i].top == rects[next].top; ++i)
-        spans.emplace_back(rects[i].left, rects[i].End());
+    std::size_t end = first + 1;
+    while (end < rects.size() && rects[end].top == rects[first].top)
+        ++end;
+    return end;
 }
 
-template <typename Keep>
-void CombineSpans(const Spans& a, const Spans& b, Keep keep, Spans& out)
+// Calls `emit(begin, end)` for each column span that `keep` takes from the two bands' spans,
+// walking every edge of both in order; after each edge a column is inside or outside each band.
+template <typename Keep, typename Emit>
+void CombineSpans(Band a, Band b, Keep keep, Emit emit)
 {
-    out.clear();
-    std::size_t i = 0;
-    std::size_t j = 0;
+    // Edges of a band in order: left of its first rectangle, its end, left of the next ...
+    struct Edges {
+        const Rect* rect;
+        const Rect* end;
+        bool atLeft = true;
+
+        bool Done() const { return rect == end; }
+        int X() const { return atLeft ? rect->left : rect->End(); }
+        // Steps over one edge; returns whether the column after it is inside.
+        bool Step()
+        {
+            if (atLeft) {
+                atLeft = false;
+                return true;
+            }
+            atLeft = true;
+            ++rect;
+            return false;
+        }
+    };
+    Edges ea{a.first, a.end};
+    Edges eb{b.first, b.end};
     bool inA = false;
     bool inB = false;
-    int x = 0;
-    int openedAt = 0;
     bool open = false;
-    // Walk every span edge of both in order; after each, the point is inside or outside each.
-    while (i < 2 * a.size() || j < 2 * b.size()) {
-        const int xa = i < 2 * a.size() ? (i % 2 == 0 ? a[i / 2].first : a[i / 2].second) : 0;
-        const int xb = j < 2 * b.size() ? (j % 2 == 0 ? b[j / 2].first : b[j / 2].second) : 0;
-        const bool takeA = j >= 2 * b.size() || (i < 2 * a.size() && xa <= xb);
-        x = takeA ? xa : xb;
+    int openedAt = 0;
+    while (!ea.Done() || !eb.Done()) {
+        const int x = ea.Done() ? eb.X() : eb.Done() ? ea.X() : std::min(ea.X(), eb.X());
         // All edges at the same column count together.
-        while (i < 2 * a.size() && (i % 2 == 0 ? a[i / 2].first : a[i / 2].second) == x) {
-            inA = i % 2 == 0;
-            ++i;
-        }
-        while (j < 2 * b.size() && (j % 2 == 0 ? b[j / 2].first : b[j / 2].second) == x) {
-            inB = j % 2 == 0;
-            ++j;
-        }
+        while (!ea.Done() && ea.X() == x)
+            inA = ea.Step();
+        while (!eb.Done() && eb.X() == x)
+            inB = eb.Step();
         const bool inside = keep(inA, inB);
         if (inside && !open) {
             open = true;
             openedAt = x;
         } else if (!inside && open) {
             open = false;
-            out.emplace_back(openedAt, x);
+            emit(openedAt, x);
         }
     }
 }
@@ -103,14 +116,47 @@ Region Region::United(const Region& other) const
         return *this;
     if (IsEmpty())
         return other;
+    // A rectangle already inside adds nothing: a walker that did not move, a shape drawn again.
+    if (other.rects_.size() == 1 && std::any_of(rects_.begin(), rects_.end(), [&other](const Rect& own) {
+            return own.Contains(other.rects_.front());
+        }))
+        return *this;
     return Combine(*this, other, Operation::Union);
 }
 
 Region Region::Subtracted(const Region& other) const
 {
-    if (IsEmpty() || other.IsEmpty() || !Bounds().Intersects(other.Bounds()))
+    if (IsEmpty() || other.IsEmpty())
         return *this;
-    return Combine(*this, other, Operation::Subtraction);
+    // Only what overlaps this region takes anything away: most subtractions of the scene (a
+    // shape's box less the shapes already drawn) meet none of the other's rectangles, or one.
+    const Rect bounds = Bounds();
+    Region overlapping;
+    for (const Rect& rect : other.rects_)
+        if (rect.Intersects(bounds))
+            overlapping.rects_.push_back(rect);  // still banded: a subset of the other's bands
+    if (overlapping.IsEmpty())
+        return *this;
+    if (rects_.size() == 1 && overlapping.rects_.size() == 1)
+        return RectMinusRect(rects_.front(), overlapping.rects_.front());
+    return Combine(*this, overlapping, Operation::Subtraction);
+}
+
+Region Region::RectMinusRect(const Rect& rect, const Rect& hole)
+{
+    // Bands: above the hole, beside it (left and right parts), below it.
+    const Rect cut = rect.Intersected(hole);
+    Region result;
+    result.rects_.reserve(4);
+    const auto add = [&result](int left, int top, int width, int height) {
+        if (width > 0 && height > 0)
+            result.rects_.emplace_back(left, top, width, height);
+    };
+    add(rect.left, rect.top, rect.width, cut.top - rect.top);
+    add(rect.left, cut.top, cut.left - rect.left, cut.height);
+    add(cut.End(), cut.top, rect.End() - cut.End(), cut.height);
+    add(rect.left, cut.Bottom(), rect.width, rect.Bottom() - cut.Bottom());
+    return result;
 }
 
 Region Region::Intersected(const Region& other) const
@@ -132,18 +178,6 @@ Region Region::Translated(int dx, int dy) const
 
 Region Region::Combine(const Region& a, const Region& b, Operation operation)
 {
-    // Every row between two neighbouring band edges of either region is alike: combine the two
-    // regions' spans there, and merge the result into the band above where it is the same.
-    std::vector<int> rows;
-    rows.reserve(2 * (a.rects_.size() + b.rects_.size()));
-    for (const Region* region : {&a, &b})
-        for (const Rect& rect : region->rects_) {
-            rows.push_back(rect.top);
-            rows.push_back(rect.Bottom());
-        }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-
     const auto keep = [operation](bool inA, bool inB) {
         switch (operation) {
         case Operation::Union:
@@ -155,34 +189,69 @@ Region Region::Combine(const Region& a, const Region& b, Operation operation)
         }
         return false;
     };
+    const std::vector<Rect>& ra = a.rects_;
+    const std::vector<Rect>& rb = b.rects_;
 
+    // Every row between two neighbouring band edges of either region is alike: the two regions'
+    // spans there are combined once for all those rows, and the result merged into the band above
+    // where it is the same. No allocation but the result's.
     Region result;
-    Spans spansA;
-    Spans spansB;
-    Spans spans;
-    Spans above;
-    std::size_t nextA = 0;
-    std::size_t nextB = 0;
+    result.rects_.reserve(ra.size() + rb.size() + 2);
+    std::size_t ia = 0;  // the band of a at or after row y
+    std::size_t ib = 0;
+    std::size_t aboveFirst = 0;  // where the result's last band starts
     int aboveBottom = 0;
-    std::size_t aboveFirst = 0;  // where the band above starts in result.rects_
-    for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
-        const int top = rows[r];
-        const int bottom = rows[r + 1];
-        SpansAt(a.rects_, nextA, top, spansA);
-        SpansAt(b.rects_, nextB, top, spansB);
-        CombineSpans(spansA, spansB, keep, spans);
-        if (spans.empty())
-            continue;
-        if (aboveBottom == top && spans == above && !result.rects_.empty()) {
-            for (std::size_t i = aboveFirst; i < result.rects_.size(); ++i)
-                result.rects_[i].height = bottom - result.rects_[i].top;
-        } else {
-            aboveFirst = result.rects_.size();
-            for (const auto& [begin, end] : spans)
-                result.rects_.emplace_back(begin, top, end - begin, bottom - top);
-            above = spans;
+    bool haveAbove = false;
+    int y = std::min(ra.empty() ? rb.front().top : ra.front().top, rb.empty() ? ra.front().top : rb.front().top);
+    for (;;) {
+        while (ia < ra.size() && ra[ia].Bottom() <= y)
+            ia = BandEnd(ra, ia);
+        while (ib < rb.size() && rb[ib].Bottom() <= y)
+            ib = BandEnd(rb, ib);
+        if (ia >= ra.size() && ib >= rb.size())
+            break;
+        // The band covering row y, if any, and the next row where either region changes.
+        Band bandA;
+        Band bandB;
+        int next = y;
+        bool haveNext = false;
+        const auto look = [y, &next, &haveNext](const std::vector<Rect>& rects, std::size_t i, Band& band) {
+            if (i >= rects.size())
+                return;
+            int edge = rects[i].top;
+            if (edge <= y) {
+                band = {rects.data() + i, rects.data() + BandEnd(rects, i)};
+                edge = rects[i].Bottom();
+            }
+            next = haveNext ? std::min(next, edge) : edge;
+            haveNext = true;
+        };
+        look(ra, ia, bandA);
+        look(rb, ib, bandB);
+
+        const std::size_t bandFirst = result.rects_.size();
+        CombineSpans(bandA, bandB, keep, [&result, y, next](int begin, int end) {
+            result.rects_.emplace_back(begin, y, end - begin, next - y);
+        });
+        const std::size_t bandSize = result.rects_.size() - bandFirst;
+        if (bandSize > 0) {
+            const bool sameAsAbove =
+                haveAbove && aboveBottom == y && bandFirst - aboveFirst == bandSize &&
+                std::equal(result.rects_.begin() + static_cast<std::ptrdiff_t>(aboveFirst),
+                           result.rects_.begin() + static_cast<std::ptrdiff_t>(bandFirst),
+                           result.rects_.begin() + static_cast<std::ptrdiff_t>(bandFirst),
+                           [](const Rect& up, const Rect& down) { return up.left == down.left && up.width == down.width; });
+            if (sameAsAbove) {
+                result.rects_.resize(bandFirst);
+                for (std::size_t i = aboveFirst; i < bandFirst; ++i)
+                    result.rects_[i].height = next - result.rects_[i].top;
+            } else {
+                aboveFirst = bandFirst;
+                haveAbove = true;
+            }
+            aboveBottom = next;
         }
-        aboveBottom = bottom;
+        y = next;
     }
     return result;
 }

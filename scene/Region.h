@@ -47,6 +47,8 @@ public:
 private:
     enum class Operation { Union, Subtraction, Intersection };
     static Region Combine(const Region& a, const Region& b, Operation operation);
+    /// `rect` less `hole`, which overlaps it.
+    static Region RectMinusRect(const Rect& rect, const Rect& hole);
 
     std::vector<Rect> rects_;
 };

@@ -89,6 +89,8 @@ void Scene::Line(double x1, double y1, double x2, double y2)
     const Rect box = Rect::FromCorners({ToPixels(std::min(x1, x2)), ToPixels(std::min(y1, y2))},
                                        {ToPixels(std::max(x1, x2)), ToPixels(std::max(y1, y2))})
                          .Intersected(ClientRect);
+    if (box.IsEmpty())
+        return;  // wholly outside the client area
     // Shapes are drawn every tick at the same places: a box still whole on the surface since it
     // was last filled needs nothing, and that is most boxes on most ticks.
     if (std::find(blackBoxes_.begin(), blackBoxes_.end(), box) != blackBoxes_.end())

@@ -9,8 +9,6 @@
 #include "SceneFixtures.h"
 #include "UnseenWatch.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -81,12 +79,13 @@ TEST_F(TickPacerTest, ALateEventRunsTheTicksThatFellDueAndShowsWhatTickingShows)
         << "the window shows a picture that no tick repainted after its own leaves";
 }
 
-TEST_F(TickPacerTest, AStallOfHoursCountsWholeCyclesQuickly)
+// That the catch-up counts whole cycles instead of running them, whatever the stall, is the
+// core's CatchUpTest (it counts the scene operations); here the window's pacer hands it the
+// ticks of three hours and the state is where the time says.
+TEST_F(TickPacerTest, AStallOfHoursLeavesTheCycleWhereTheTimeSays)
 {
-    QElapsedTimer took;
-    took.start();
     EventAfter(3 * 3600 * 1000);  // 360,000 ticks
-    EXPECT_LT(took.elapsed(), 2000) << "caught up by counting cycles, not running them";
+    EXPECT_EQ(form.Pacer().TicksRun(), 360000u);
     const auto& state = form.SceneAnimation().State();
     EXPECT_EQ(state.Corpses, (360000 - 211) / 201 + 1);
     // Where a cycle stands does not depend on how many came before it.
