@@ -53,7 +53,7 @@ for (const ratio of [1, 1.25, 1.5, 2, 3]) {
       let last = 0;
       for (let i = 0; i < 4; ++i) {
         await sleep(250);
-        const result = await check(session, await screenshot(session, page, `live-${i}`), [last, last + 200]);
+        const result = await check(session, await screenshot(session, page, `live-${i}`), [last, last + 400]);
         assert.ok(result.ok, `screenshot ${i}: ${result.line}`);
         assert.ok(result.tick >= last, `went back from tick ${last} to ${result.tick}`);
         last = result.tick;

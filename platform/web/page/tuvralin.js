@@ -156,6 +156,9 @@
 
   function onTimer1() {
     timer = 0;
+    // Not every browser tells every change of ratio (an emulated one, a window dragged between
+    // screens): each timer event looks too.
+    onRatioMaybeChanged();
     call(() => {
       exports.tuvralin_timer(performance.now());
       present();
@@ -172,17 +175,24 @@
   }
 
   // A new ratio (the page zoomed, the window moved to another screen): the whole frame again.
+  // Browsers tell it by a change of the resolution media query, or by a resize.
+  let ratioQuery = null;
+  function onRatioMaybeChanged() {
+    if (stopped || deviceRatio() === ratio)
+      return;
+    call(() => {
+      ratio = deviceRatio();
+      exports.tuvralin_set_ratio(ratio);
+      layOut();
+      present();
+    });
+    watchRatio();
+  }
+
   function watchRatio() {
-    matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', () => {
-      call(() => {
-        ratio = deviceRatio();
-        exports.tuvralin_set_ratio(ratio);
-        layOut();
-        present();
-      });
-      if (!stopped)
-        watchRatio();
-    }, { once: true });
+    ratioQuery?.removeEventListener('change', onRatioMaybeChanged);
+    ratioQuery = matchMedia(`(resolution: ${ratio}dppx)`);
+    ratioQuery.addEventListener('change', onRatioMaybeChanged);
   }
 
   async function start() {
@@ -205,6 +215,7 @@
     if (stopped)
       return;
     document.addEventListener('visibilitychange', onVisibilityChange);
+    window.addEventListener('resize', onRatioMaybeChanged);
     watchRatio();
   }
 
