@@ -22,14 +22,9 @@
     canvas.hidden = !keepCanvas;
   }
 
-  if (typeof WebAssembly !== 'object') {
-    showError('This browser cannot show the cartoon: it has no WebAssembly.', false);
+  // The page's first script found the browser lacking and said so.
+  if (!errorLine.hidden)
     return;
-  }
-  if (typeof DecompressionStream !== 'function') {
-    showError('This browser cannot show the cartoon: it cannot unpack the cartoon\u2019s module (no DecompressionStream).', false);
-    return;
-  }
 
   // The module, gzip-compressed, as base64.
   const packedModule = '@TUVRALIN_MODULE@';
