@@ -19,7 +19,7 @@ RUN_PACKAGES += pkg-config libwayland-dev wayland-protocols qt6-base-private-dev
 # What the tests add: GoogleTest, a private X server, window manager, compositing manager and
 # session bus, a headless Weston, the checkers of the desktop entry, the metainfo and the Debian
 # package.
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xcompmgr dbus-daemon valgrind weston qt6-wayland \
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xcompmgr dbus-daemon dbus-x11 valgrind weston qt6-wayland \
 	desktop-file-utils appstream dpkg-dev file lintian
 # A headless Sway, which stops frame callbacks to a window nobody sees, and grim to grab it.
 TEST_PACKAGES += sway grim
@@ -46,9 +46,23 @@ BENCH_DIR ?= build-bench
 # Configured for the tests: test targets on, warnings as errors.
 TEST_CACHE_FLAGS := -DBUILD_TESTING=ON -DTUVRALIN_WERROR=ON
 
-.PHONY: all program deps configure-tests build build-sanitize run test test-kwin package web bench soak readme-images clean
+.PHONY: all help program deps configure-tests build build-sanitize run test test-kwin package web bench soak readme-images clean
 
 all: program
+
+# One line a target: what a newcomer can type.
+help:
+	@echo "make                 build the program alone (build/app/tuvralin)"
+	@echo "make run             build the program and open its window"
+	@echo "make test            build everything and run every test twice: in build/ and under the sanitizers"
+	@echo "make test-kwin       install KWin and run the check of the window under it"
+	@echo "make package         build the Debian package build/tuvralin_1.0.0_amd64.deb"
+	@echo "make web             build the page build-web/tuvralin.html, the cartoon in any browser"
+	@echo "make bench           run every benchmark from a release build and print the figures"
+	@echo "make soak            run the program ten minutes and watch its memory"
+	@echo "make readme-images   make the README's pictures again"
+	@echo "make deps            install what the tests need (PACKAGES=... for others)"
+	@echo "make clean           remove the build folders"
 
 # Installs whichever of the packages named after it are missing, as root or through sudo; says
 # nothing when none is, the number of packages and apt-get's progress on a terminal, and
@@ -79,9 +93,13 @@ run: program
 
 # Without root and without sudo nothing can be installed: then, as make reads this file, one line
 # names what the goals need and is missing, and the apt-get command for an administrator.
+# A goal that is no target gets make's own error, not a list of packages.
 GOAL_PACKAGES = $(foreach goal,$(or $(MAKECMDGOALS),all),$(if $(filter all program run,$(goal)),$(RUN_PACKAGES),$(if \
 	$(filter package,$(goal)),$(PACKAGE_PACKAGES),$(if $(filter web,$(goal)),$(WEB_PACKAGES),$(if \
-	$(filter deps,$(goal)),$(PACKAGES),$(if $(filter clean,$(goal)),,$(TEST_PACKAGES)))))))
+	$(filter deps,$(goal)),$(PACKAGES),$(if \
+	$(filter configure-tests build build-sanitize test test-kwin soak,$(goal)),$(TEST_PACKAGES),$(if \
+	$(filter bench,$(goal)),$(TEST_PACKAGES) $(BENCH_PACKAGES),$(if \
+	$(filter readme-images,$(goal)),$(TEST_PACKAGES) $(IMAGE_PACKAGES)))))))))
 CANNOT_INSTALL := $(shell tools/install-missing --cannot-install "$(strip make $(MAKECMDGOALS))" $(GOAL_PACKAGES))
 ifneq ($(CANNOT_INSTALL),)
 $(error $(CANNOT_INSTALL))
@@ -112,9 +130,14 @@ build-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
 $(WEB_TEST_MODULES): tests/web/package.json tests/web/package-lock.json | deps
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 
+# Both passes run whatever the first one gives; one line then says how each went, and make test
+# fails if either failed.
 test: build build-sanitize $(WEB_TEST_MODULES)
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	@plain=passed; sanitized=passed; \
+	(cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)) || plain=failed; \
+	(cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)) || sanitized=failed; \
+	echo "make test: the tests in $(BUILD_DIR)/ $$plain, under the sanitizers in $(SANITIZE_DIR)/ $$sanitized"; \
+	[ $$plain = passed ] && [ $$sanitized = passed ]
 
 # The Wayland client area under KWin at a fractional scale. KWin brings some 140 packages, so
 # make test leaves it out (the test skips itself without it); this installs it and runs the test.

@@ -80,8 +80,18 @@ QString Reason(const QString& fatal, const QString& written)
     return reason;
 }
 
+// Qt looks in the runtime folder for a Flatpak's marker at every start, and says so where
+// XDG_RUNTIME_DIR is unset (as root outside a login session); the program itself uses no runtime
+// folder on X11, and on Wayland libwayland says what is missing in its own words.
+bool RuntimeFolderNotice(QtMsgType type, const QString& text)
+{
+    return type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+}
+
 void HoldDuringStart(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (RuntimeFolderNotice(type, text))
+        return;
     const std::lock_guard lock(heldMutex);
     if (type == QtFatalMsg) {
         const QString written = QString::fromLocal8Bit(heldStandardError.End());

@@ -6,6 +6,7 @@
 #include "PlatformStart.h"
 #include "ProgramIcon.h"
 #include "QuitOnSignal.h"
+#include "SessionBus.h"
 #include "TickErrorReport.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@ int RunProgram(ScreenPath path)
     char* arguments[] = {name, nullptr};
     int count = 1;
 
+    // Nothing outlives the program: no session bus is started for Qt's questions.
+    SessionBus::StartNoneWhereNoneIsOffered();
     BeginPlatformStart(name);
     QApplication application(count, arguments);
     EndPlatformStart();

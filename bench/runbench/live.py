@@ -16,6 +16,7 @@ TITLE = "Тувралин"
 # Each live program alone on its own X server, so that all the server's CPU is that program's.
 LIVE = (
     ("tuvralin", "tuvralin"),
+    ("tuvralin_no_shm", "tuvralin, the server without MIT-SHM"),
     ("gifview", "gifview, the cycle as an optimised GIF"),
     ("xcb_floor", "xcb floor: the same rects, plain xcb"),
     ("bare_qt_timer", "bare Qt 30 ms timer, nothing painted"),
@@ -24,7 +25,7 @@ LIVE = (
 
 
 def live_command(name, programs, gif, display):
-    if name == "tuvralin":
+    if name in ("tuvralin", "tuvralin_no_shm"):
         return [str(programs["tuvralin"])]
     if name == "gifview":
         return ["gifview", "--animate", "--display", display, str(gif)]
@@ -39,7 +40,9 @@ def live_command(name, programs, gif, display):
 def measure_alone(name, programs, gif, temp, runtime, timing):
     """One program on a fresh Xvfb: its CPU and wake-ups and the server's over the same span;
     for tuvralin then the same while its window is unmapped, and just after it is mapped again."""
-    xvfb, display, authority = start_xvfb(temp / f"xvfb-{name}.log")
+    # Without shared memory every tick's pixels go through the socket as image requests.
+    options = ["-extension", "MIT-SHM"] if name == "tuvralin_no_shm" else []
+    xvfb, display, authority = start_xvfb(temp / f"xvfb-{name}.log", options)
     env = display_environment(display, authority, runtime)
     command = live_command(name, programs, gif, display)
     log = temp / f"{name}.log"

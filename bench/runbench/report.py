@@ -45,6 +45,8 @@ def table(results):
     # process is not one, and on a shared machine that count follows the load instead.
     figure("live: wake-ups per s, visible (slept)", programs["tuvralin"]["voluntary_wakeups_per_second"], "",
            "≤ 36", lambda m: m <= 36)
+    figure("live: wake-ups per s, no MIT-SHM (slept)", programs["tuvralin_no_shm"]["voluntary_wakeups_per_second"], "",
+           "≤ 36", lambda m: m <= 36)
     figure("live: xcb floor's wake-ups per s (slept)", programs["xcb_floor"]["voluntary_wakeups_per_second"])
     figure("live: visible, all context switches per s", programs["tuvralin"]["wakeups_per_second"])
     hidden = live_["hidden"]

@@ -8,18 +8,18 @@ import time
 from .processes import BenchError, last_line, start
 
 
-def start_xvfb(log):
+def start_xvfb(log, options=()):
     """A private X server that only clients holding its cookie may use: on a shared machine
     another user's program that happens to pick the same display number cannot reach (or close)
     the windows being measured. Returns the process, the display name and the client's
-    authority file."""
+    authority file. `options` go to Xvfb as well."""
     cookie = os.urandom(16)
     server_authority = log.with_suffix(".server-auth")
     write_authority(server_authority, "0", cookie)  # the server takes every cookie in its file
     read_end, write_end = os.pipe()
     with open(log, "w") as errors:
         xvfb = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                      "-noreset", "-auth", str(server_authority)], pass_fds=(write_end,),
+                      "-noreset", "-auth", str(server_authority), *options], pass_fds=(write_end,),
                      stdout=subprocess.DEVNULL, stderr=errors)
     os.close(write_end)
     number = b""

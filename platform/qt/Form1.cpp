@@ -46,6 +46,9 @@ Form1::Form1(ScenePictures pictures, ScreenPath path, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Тувралин"));
+    // The menu bar is part of the window, whose place and layout count its height: it is never
+    // handed to a desktop's global menu (Plasma's, Unity's), where it would leave the window.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // One item with nothing under it; choosing it does nothing.
     menuBar()->addAction(QStringLiteral("Зарбик"));
 

@@ -1,5 +1,7 @@
 #include "ScreenSaverWatch.h"
 
+#include "SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -30,11 +32,14 @@ private:
 
 ScreenSaverWatch::ScreenSaverWatch(QObject* parent)
     : UnseenWatch(TickPacing::Unseen::ScreenSaver, parent)
-    , services_{{QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                 QStringLiteral("org.freedesktop.ScreenSaver")},
-                {QStringLiteral("org.gnome.ScreenSaver"), QStringLiteral("/org/gnome/ScreenSaver"),
-                 QStringLiteral("org.gnome.ScreenSaver")}}
 {
+    // Each under its own name, path and interface: mate-screensaver, for one, owns only its own.
+    for (const char* desktop : {"freedesktop", "gnome", "mate", "cinnamon", "xfce"}) {
+        const QString name = QStringLiteral("org.%1.ScreenSaver").arg(QLatin1String(desktop));
+        services_.push_back({name, QStringLiteral("/org/%1/ScreenSaver").arg(QLatin1String(desktop)), name});
+    }
+    if (!SessionBus::Offered())
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;

@@ -9,8 +9,9 @@
 namespace tuvralin {
 
 /// Tells when the desktop's screen saver or screen lock is on, as desktops announce it on the
-/// session bus (the freedesktop.org interface, and GNOME's own). With no session bus, or no
-/// screen saver on it, it never fires and says nothing.
+/// session bus: the freedesktop.org interface, and those of GNOME, MATE, Cinnamon and Xfce, whose
+/// screen savers may own only their own name. With no session bus it asks none (so none is
+/// started), and with no screen saver on the bus it never fires; either way it says nothing.
 class ScreenSaverWatch final : public UnseenWatch {
     Q_OBJECT
 public:

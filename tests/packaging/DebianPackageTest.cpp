@@ -1,9 +1,13 @@
 // The .deb that `cpack -G DEB` makes: the installed files and nothing else, and dependencies
-// that let the program start on a Debian desktop.
+// that let the program start on a Debian desktop: once it only recommended Qt's Wayland plugin,
+// and every start on a session with both X11 and Wayland said the plugin was missing; and it
+// did not pin the Qt whose private headers it was built with.
 
 #include "DebianPackage.h"
 #include "InstalledTree.h"
 #include "RunProgram.h"
+
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +33,7 @@ std::set<std::string> PackageNames(const std::string& field)
     return names;
 }
 
-TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnQtLibcAndTheFont)
+TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnAllItNeeds)
 {
     const DebianPackage package;
     ASSERT_TRUE(package.Ok()) << package.Error();
@@ -72,8 +76,13 @@ TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnQtLibcAndTheFont)
     ASSERT_EQ(depends.status, 0);
     const std::set<std::string> names = PackageNames(depends.out);
     // libqt6gui6 also carries the X11 platform plugin that the program needs at run time.
-    for (const char* needed : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "fonts-dejavu-core"})
+    // qt6-wayland: Qt tries Wayland first wherever a session offers it.
+    for (const char* needed : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "fonts-dejavu-core", "qt6-wayland"})
         EXPECT_TRUE(names.contains(needed)) << needed << " missing from: " << depends.out;
+    // The Wayland path uses Qt's private headers, which hold only for the Qt it was built with.
+    EXPECT_NE(depends.out.find("qt6-base-abi (= " QT_VERSION_STR ")"), std::string::npos) << depends.out;
+    // dpkg-deb prints an empty line for a field the package does not have.
+    EXPECT_EQ(RunProgram(DPKG_DEB, {"-f", deb, "Recommends"}).out, "\n") << "nothing it needs is a mere recommendation";
 }
 
 } // namespace

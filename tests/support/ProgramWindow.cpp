@@ -4,6 +4,7 @@
 #include "QtPixels.h"
 #include "Scene.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -41,7 +42,9 @@ bool ProgramWindow::Start()
                              "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING", "DBUS_SESSION_BUS_ADDRESS"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("DISPLAY"), xvfb_.Display());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (options_.runtimeDir)
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
 
     if (options_.windowManager) {
         windowManager_.setProcessEnvironment(environment);
@@ -52,11 +55,13 @@ bool ProgramWindow::Start()
             failure_ = QStringLiteral("openbox did not start");
             return false;
         }
-        // openbox announces itself on the root window once it manages the screen.
-        QElapsedTimer waited;
-        waited.start();
-        while (probe_->Property32(probe_->Root(), "_NET_SUPPORTING_WM_CHECK").empty() && waited.elapsed() < 10000)
-            QThread::msleep(20);
+        // Not when openbox announces itself on the root window, which it does before its start-up
+        // is over: a window mapped then stays unmapped for good (under load the program's did, and
+        // its start timed out). Once openbox has managed a window, it manages the program's.
+        if (!probe_->AwaitWindowManager(20000)) {
+            failure_ = QStringLiteral("openbox managed no window within 20 s");
+            return false;
+        }
     }
 
     if (options_.compositor) {
@@ -114,3 +119,20 @@ QRect ProgramWindow::ClientArea(qreal ratio)
 }
 
 long ProgramWindow::ContextSwitches() const { return ContextSwitchesOf(program_.processId()); }
+
+long ProgramWindow::WakeUpsOver(qint64 milliseconds)
+{
+    const long before = ContextSwitches();
+    Pump(milliseconds);
+    return ContextSwitches() - before;
+}
+
+void ProgramWindow::Pump(qint64 milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+}

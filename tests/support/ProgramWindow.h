@@ -22,6 +22,7 @@ public:
         bool compositor = false;                         // xcompmgr composites the screen
         QStringList serverOptions;                       // more options for Xvfb
         QString sessionBus;                              // DBUS_SESSION_BUS_ADDRESS; none when empty
+        bool runtimeDir = true;                          // XDG_RUNTIME_DIR, a private folder; unset if false
         QStringList arguments;
     };
 
@@ -49,6 +50,14 @@ public:
     QImage GrabClient(qreal ratio = 1) { return probe_->Grab(ClientArea(ratio)); }
     /// Context switches of all the program's threads so far: its wake-ups.
     long ContextSwitches() const;
+    /// Its wake-ups over the next `milliseconds`, all threads, while this process answers its
+    /// own events (a fake desktop on a test's bus) meanwhile.
+    long WakeUpsOver(qint64 milliseconds);
+    /// The private runtime folder, which exists before Start().
+    QString RuntimeDir() const { return runtime_.path(); }
+
+    /// Waits, answering this process's own events meanwhile.
+    static void Pump(qint64 milliseconds);
 
 private:
     XvfbServer xvfb_;

@@ -233,3 +233,22 @@ void X11Probe::Unmap(std::uint32_t window)
     xcb_unmap_window(connection_, window);
     xcb_flush(connection_);
 }
+
+bool X11Probe::AwaitWindowManager(int milliseconds)
+{
+    const xcb_window_t window = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    Map(window);
+    QElapsedTimer clock;
+    clock.start();
+    bool managed = false;
+    while (!managed && clock.elapsed() < milliseconds) {
+        managed = !Property32(window, "WM_STATE").empty();
+        if (!managed)
+            QThread::msleep(10);
+    }
+    xcb_destroy_window(connection_, window);
+    xcb_flush(connection_);
+    return managed;
+}

@@ -52,6 +52,11 @@ public:
     std::uint32_t CoverWith(const QRect& area, QRgb colour);
     void Unmap(std::uint32_t window);
     void Map(std::uint32_t window);
+    /// Maps a small window of its own and waits up to `milliseconds` for a window manager to
+    /// manage it (to give it WM_STATE), then destroys it; whether one did. A window manager
+    /// announces itself before its start-up is over, and openbox leaves a window mapped in that
+    /// gap unmapped for good; once it has managed one, it manages the next.
+    bool AwaitWindowManager(int milliseconds);
 
 private:
     std::uint32_t Atom(const char* name);

@@ -6,8 +6,11 @@
 // area by half a row. (At 1.25 the 747 x 527 area spans 933.75 x 658.75 device pixels and KWin
 // shows 933 x 658 of them, so no frame can be shown one to one there.)
 //
-// KWin is a large install, so `make test-kwin` installs it and runs this; without it the test
-// is skipped.
+// The client area is found by its own pixels, not by where the window ends: with KDE's Breeze
+// decoration installed, the last pixel of the window was Breeze's border, and the crop one pixel
+// off.
+//
+// Where KWin is installed, make test runs this; `make test-kwin` installs KWin and runs it.
 
 #include "KWinServer.h"
 #include "ReferenceScene.h"
@@ -22,16 +25,33 @@
 
 namespace {
 
-// The bottom-right corner of what is not KWin's black background: the window's, whose client
-// area is its bottom part below the menu bar (Qt draws no frame where KWin decorates).
-std::optional<QPoint> WindowBottomRight(const QImage& screen)
+// Where the client area lies on the output: the one place where the frame's bottom-right corner
+// shows exactly. That corner is the same after every tick (the right end of the ground and the
+// face colour around it; nothing moves right of the ladder), and the window's decoration, which
+// differs from one KWin set-up to the next (Breeze draws a one-pixel border around the client
+// area), never matches it. Empty if it shows nowhere or more than once.
+std::optional<QRect> FindClientArea(const QImage& screen, const QImage& frame)
 {
-    std::optional<QPoint> corner;
-    for (int y = 0; y < screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x)
-            if ((screen.pixel(x, y) & 0xffffffu) != 0)
-                corner = QPoint(std::max(x, corner ? corner->x() : 0), y);
-    return corner;
+    constexpr int Block = 48;
+    const QPoint corner(frame.width() - Block, frame.height() - Block);
+    std::optional<QRect> found;
+    for (int top = 0; top + Block <= screen.height(); ++top) {
+        for (int left = 0; left + Block <= screen.width(); ++left) {
+            bool same = true;
+            for (int y = 0; y < Block && same; ++y) {
+                const auto* seen = reinterpret_cast<const QRgb*>(screen.constScanLine(top + y)) + left;
+                const auto* wanted = reinterpret_cast<const QRgb*>(frame.constScanLine(corner.y() + y)) + corner.x();
+                for (int x = 0; x < Block && same; ++x)
+                    same = (seen[x] & 0xffffffu) == (wanted[x] & 0xffffffu);
+            }
+            if (!same)
+                continue;
+            if (found)
+                return std::nullopt;
+            found = QRect(QPoint(left, top) - corner, frame.size());
+        }
+    }
+    return found;
 }
 
 class KWinFractionalScaleTest : public ::testing::TestWithParam<double> {};
@@ -51,18 +71,20 @@ TEST_P(KWinFractionalScaleTest, ClientAreaIsTheDeviceFrameAtThePreferredScale)
     ASSERT_TRUE(program.Running());
 
     ReferenceScene reference;
-    const QSize frame = reference.Frame(scale).size();
+    reference.AdvanceTo(1);  // the scenery is drawn
+    const QImage frame = reference.Frame(scale).convertToFormat(QImage::Format_RGB32);
     long tick = -1;
     QImage seen;
     for (int attempt = 0; attempt < 5 && tick < 0; ++attempt) {
         const QImage screen = kwin.Screenshot();
         ASSERT_FALSE(screen.isNull()) << "KWin gave no screenshot\n" << kwin.Log().toStdString();
         ASSERT_EQ(screen.width(), qRound(1280 * scale)) << "the screenshot is in device pixels";
-        const std::optional<QPoint> corner = WindowBottomRight(screen);
-        ASSERT_TRUE(corner) << "no window on the output";
-        const QRect client(*corner - QPoint(frame.width() - 1, frame.height() - 1), frame);
-        ASSERT_TRUE(screen.rect().contains(client));
-        seen = screen.copy(client);
+        const std::optional<QRect> client = FindClientArea(screen, frame);
+        if (!client)
+            screen.save(QStringLiteral("kwin-screen-%1.png").arg(scale));
+        ASSERT_TRUE(client) << "the client area's corner shows nowhere on the output, or more than once";
+        ASSERT_TRUE(screen.rect().contains(*client));
+        seen = screen.copy(*client);
         tick = reference.Find(seen, scale, running.elapsed() / 30 + 100);
     }
     if (tick < 0) {

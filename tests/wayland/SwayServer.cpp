@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +34,17 @@ std::optional<QRect> FindWindow(const QJsonObject& node, qint64 pid)
             if (const auto found = FindWindow(child.toObject(), pid))
                 return found;
     return std::nullopt;
+}
+
+// Whether `user` may make files in `folder`, by its owner, group and mode.
+bool WritableBy(const char* folder, uid_t user)
+{
+    struct stat info {};
+    if (::stat(folder, &info) != 0)
+        return false;
+    const mode_t wanted = info.st_uid == user ? (S_IWUSR | S_IXUSR) : info.st_gid == user ? (S_IWGRP | S_IXGRP)
+                                                                                         : (S_IWOTH | S_IXOTH);
+    return (info.st_mode & wanted) == wanted;
 }
 
 } // namespace
@@ -69,11 +81,25 @@ SwayServer::SwayServer() : runtime_(QDir::tempPath() + QStringLiteral("/tuvralin
     process_.setStandardOutputFile(runtime_.filePath(QStringLiteral("sway.log")));
     process_.setStandardInputFile(QProcess::nullDevice());
     const QStringList sway = {QStringLiteral("sway"), QStringLiteral("-c"), config.fileName()};
-    if (root)
-        process_.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                               QStringLiteral("--clear-groups")} + sway);
-    else
+    const QStringList unprivileged = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                                                 QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")} +
+                                     sway;
+    if (root && !WritableBy("/dev/shm", Nobody)) {
+        // wlroots makes its buffers with shm_open(), in /dev/shm and nowhere else; in a root file
+        // system whose /dev/shm only root may write (a bare chroot), Sway as user 65534 then draws
+        // nothing ("Failed to allocate buffer") and grim gets no picture. Sway gets a /dev/shm of
+        // its own then, in a mount namespace of its own; the test's clients keep the real one.
+        process_.start(QStringLiteral("unshare"),
+                       QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                   QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                   QStringLiteral("mount -t tmpfs -o mode=1777,size=64m tmpfs /dev/shm && exec \"$@\""),
+                                   QStringLiteral("sh")} +
+                           unprivileged);
+    } else if (root) {
+        process_.start(unprivileged.first(), unprivileged.mid(1));
+    } else {
         process_.start(sway.first(), sway.mid(1));
+    }
     if (!process_.waitForStarted(5000)) {
         failure_ = QStringLiteral("cannot start sway (is the sway package installed?): ") + process_.errorString();
         return;
@@ -171,4 +197,13 @@ QImage SwayServer::Screenshot()
     if (!ok)
         return {};
     return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+QString SwayServer::Errors() const
+{
+    QStringList errors;
+    for (const QString& line : Log().split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("[ERROR]")) || line.contains(QLatin1String("Failed")))
+            errors << line.trimmed();
+    return errors.join(QLatin1Char('\n'));
 }

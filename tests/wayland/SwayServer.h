@@ -11,7 +11,8 @@
 // A private headless Sway for one test (wlroots, the pixman renderer): unlike Weston it stops
 // sending frame callbacks to a window nobody can see, as on another workspace. Sway refuses to
 // run as root, so as root it runs as the unprivileged user 65534 in a runtime folder of that
-// user's; the test's clients, as root, may still use its sockets. Ended with the test.
+// user's; the test's clients, as root, may still use its sockets. Where that user cannot write
+// /dev/shm, Sway gets one of its own. Ended with the test.
 class SwayServer {
 public:
     SwayServer();
@@ -24,6 +25,8 @@ public:
     const QString& Socket() const { return socket_; }
     QString RuntimeDir() const { return runtime_.path(); }
     QString Log() const;
+    /// The lines of Sway's log that report errors, for a failure message.
+    QString Errors() const;
 
     /// Runs a Sway command through swaymsg; false if it failed.
     bool Command(const QString& command);

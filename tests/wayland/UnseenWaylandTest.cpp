@@ -70,7 +70,7 @@ TEST_P(UnseenWaylandTest, HiddenItSleepsAndShownItCatchesUpWithTheTime)
     QImage shown;
     for (int attempt = 0; attempt < 5 && tick < 0; ++attempt) {
         const QImage screen = sway.Screenshot();
-        ASSERT_FALSE(screen.isNull()) << "grim gave no picture";
+        ASSERT_FALSE(screen.isNull()) << "grim gave no picture; Sway's errors:\n" << sway.Errors().toStdString();
         shown = screen.copy(client);
         tick = reference.Find(shown, 1, running.elapsed() / 30 + 10);
     }

@@ -5,6 +5,7 @@
 // catches up with the ticks that fell due meanwhile, so that the window shows what it would show
 // had it ticked all along: the walker where the time says and the counter on.
 
+#include "FakeScreenSaver.h"
 #include "ProgramWindow.h"
 #include "ReferenceScene.h"
 #include "QtPixels.h"
@@ -19,25 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Waits, answering the session bus meanwhile.
-void Pump(qint64 milliseconds)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
-
-// The program's wake-ups over `milliseconds`, all threads.
-long WakeUpsOver(ProgramWindow& program, qint64 milliseconds)
-{
-    const long before = program.ContextSwitches();
-    Pump(milliseconds);
-    return program.ContextSwitches() - before;
-}
 
 // The window shows the frame of a tick no further behind the clock than the program's start-up
 // and the grab's own delay account for, and the counter shows a cycle that ended while unseen.
@@ -71,7 +53,7 @@ TEST(UnseenWindowTest, HiddenItSleepsAndShownItCatchesUpWithTheTime)
     QThread::msleep(2000);
     program.Probe().Unmap(program.Window());
     QThread::msleep(500);  // the unmap reaches the program and its last tick passes
-    EXPECT_LE(WakeUpsOver(program, 5000), 3) << "wake-ups in 5 s while unmapped; ticking would be 166 or more";
+    EXPECT_LE(program.WakeUpsOver(5000), 3) << "wake-ups in 5 s while unmapped; ticking would be 166 or more";
     QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 8000 - running.elapsed())));
 
     program.Probe().Map(program.Window());
@@ -91,7 +73,7 @@ TEST(UnseenWindowTest, WhollyCoveredItSleepsAndUncoveredItCatchesUp)
     QThread::msleep(3000);
     const std::uint32_t cover = program.Probe().CoverWith(QRect(QPoint(0, 0), program.Probe().ScreenSize()), qRgb(0, 0, 255));
     QThread::msleep(500);
-    EXPECT_LE(WakeUpsOver(program, 6000), 12) << "wake-ups in 6 s while wholly covered; ticking would be 200";
+    EXPECT_LE(program.WakeUpsOver(6000), 12) << "wake-ups in 6 s while wholly covered; ticking would be 200";
     QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 10000 - running.elapsed())));
 
     program.Probe().Unmap(cover);
@@ -99,63 +81,17 @@ TEST(UnseenWindowTest, WhollyCoveredItSleepsAndUncoveredItCatchesUp)
     ASSERT_EQ(program.Program().state(), QProcess::Running);
     ExpectCaughtUp(program, running, "uncovered");
     // Seen, it ticks again.
-    EXPECT_GE(WakeUpsOver(program, 1000), 25);
+    EXPECT_GE(program.WakeUpsOver(1000), 25);
 }
-
-// A screen saver on a private session bus, as desktops offer it: GetActive and ActiveChanged.
-class FakeScreenSaver final : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
-public:
-    bool active = false;
-
-    void Set(bool on)
-    {
-        active = on;
-        emit ActiveChanged(on);
-    }
-
-public slots:
-    bool GetActive() const { return active; }
-
-signals:
-    void ActiveChanged(bool on);
-};
-
-class SessionBus {
-public:
-    SessionBus()
-    {
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                      QStringLiteral("--nopidfile"), QStringLiteral("--print-address")});
-        if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~SessionBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-desktop"));
-        daemon_.kill();
-        daemon_.waitForFinished(5000);
-    }
-    const QString& Address() const { return address_; }
-    QDBusConnection Connect() const { return QDBusConnection::connectToBus(address_, QStringLiteral("fake-desktop")); }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
 
 TEST(UnseenWindowTest, BehindTheScreenSaverItSleepsAndAfterItCatchesUp)
 {
-    SessionBus bus;
+    PrivateSessionBus bus;
     ASSERT_FALSE(bus.Address().isEmpty()) << "no private dbus-daemon";
     QDBusConnection desktop = bus.Connect();
     ASSERT_TRUE(desktop.isConnected());
-    FakeScreenSaver screenSaver;
-    screenSaver.active = true;  // already on when the program starts
-    ASSERT_TRUE(desktop.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver,
-                                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-    ASSERT_TRUE(desktop.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    FakeScreenSaver screenSaver(desktop, QStringLiteral("freedesktop"), true);  // already on at the start
+    ASSERT_TRUE(screenSaver.Registered());
 
     ProgramWindow::Options options;
     options.sessionBus = bus.Address();
@@ -165,19 +101,19 @@ TEST(UnseenWindowTest, BehindTheScreenSaverItSleepsAndAfterItCatchesUp)
     running.start();
 
     // Asked at start, the screen saver is on: nothing ticks.
-    Pump(1000);
-    EXPECT_LE(WakeUpsOver(program, 3000), 6) << "wake-ups in 3 s behind the screen saver it found at start";
+    ProgramWindow::Pump(1000);
+    EXPECT_LE(program.WakeUpsOver(3000), 6) << "wake-ups in 3 s behind the screen saver it found at start";
     screenSaver.Set(false);
-    Pump(300);
-    EXPECT_GE(WakeUpsOver(program, 1000), 25) << "it ticks once the screen saver is off";
+    ProgramWindow::Pump(300);
+    EXPECT_GE(program.WakeUpsOver(1000), 25) << "it ticks once the screen saver is off";
 
     // On again across the end of the first cycle, off again at ten seconds.
     screenSaver.Set(true);
-    Pump(500);
-    EXPECT_LE(WakeUpsOver(program, 5000), 10) << "wake-ups in 5 s behind the screen saver";
-    Pump(std::max<qint64>(0, 10000 - running.elapsed()));
+    ProgramWindow::Pump(500);
+    EXPECT_LE(program.WakeUpsOver(5000), 10) << "wake-ups in 5 s behind the screen saver";
+    ProgramWindow::Pump(std::max<qint64>(0, 10000 - running.elapsed()));
     screenSaver.Set(false);
-    Pump(200);
+    ProgramWindow::Pump(200);
     ASSERT_EQ(program.Program().state(), QProcess::Running);
     ExpectCaughtUp(program, running, "after the screen saver");
     EXPECT_TRUE(program.Program().readAllStandardError().isEmpty());
@@ -187,19 +123,17 @@ TEST(UnseenWindowTest, BehindTheScreenSaverItSleepsAndAfterItCatchesUp)
 // ever and says nothing about it.
 TEST(UnseenWindowTest, WithoutAScreenSaverItTicksAndSaysNothing)
 {
-    SessionBus bus;
+    PrivateSessionBus bus;
     ASSERT_FALSE(bus.Address().isEmpty()) << "no private dbus-daemon";
     for (const QString& address : {bus.Address(), QString()}) {
         ProgramWindow::Options options;
         options.sessionBus = address;
         ProgramWindow program(options);
         ASSERT_TRUE(program.Start()) << program.Failure().toStdString();
-        Pump(1000);
-        EXPECT_GE(WakeUpsOver(program, 1000), 25) << "bus: " << address.toStdString();
+        ProgramWindow::Pump(1000);
+        EXPECT_GE(program.WakeUpsOver(1000), 25) << "bus: " << address.toStdString();
         EXPECT_TRUE(program.Program().readAllStandardError().isEmpty()) << "bus: " << address.toStdString();
     }
 }
 
 } // namespace
-
-#include "UnseenWindowTest.moc"

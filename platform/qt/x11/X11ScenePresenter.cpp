@@ -11,6 +11,8 @@
 
 #include <xcb/xcb.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -51,6 +53,22 @@ bool SameLayoutAsTheSurface(const xcb_setup_t* setup, const xcb_screen_t* screen
         }
     }
     return false;
+}
+
+// Without shared memory a tick's pixels go as image requests, each written on its own, and
+// libxcb waits before every write until the socket takes more. A local (Unix) socket takes more
+// only while less than a quarter of its send buffer is queued: with the default buffer the
+// second request of a tick often waited for the server to read the first, a wake-up more. The
+// largest buffer the system grants (net.core.wmem_max, doubled by the kernel) holds a tick's.
+void WidenLocalSendBuffer(xcb_connection_t* connection)
+{
+    const int socket = xcb_get_file_descriptor(connection);
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.ss_family != AF_UNIX)
+        return;
+    const int wanted = 4 << 20;  // the kernel takes as much of it as it allows
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &wanted, sizeof wanted);
 }
 
 } // namespace
@@ -147,6 +165,8 @@ bool X11ScenePresenter::MakeBackPixmap()
     // Two frames' worth: a whole frame goes out while the one before may still be being read.
     ring_ = X11SharedMemoryRing::Create(connection_, 2 * static_cast<std::size_t>(size.width) *
                                                          static_cast<std::size_t>(size.height) * 4);
+    if (!ring_)
+        WidenLocalSendBuffer(connection_);
     Compose(frame_.Bounds());
     xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &back_);
     return true;
