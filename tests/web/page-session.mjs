@@ -63,11 +63,14 @@ export async function openBrowser({ ratio = 1, args = [] } = {}) {
 // The page from file://. With `testClock`, performance.now() reads a clock that stands still
 // until the test sets it (testClock(ms) in the page), so the test decides which tick is due.
 // With `captureExports`, the module's exports are kept as testExports in the page.
-export async function openPage(session, { testClock = true, captureExports = false } = {}) {
+// With `behind`, the page opens in a tab behind another one, hidden from the start.
+export async function openPage(session, { testClock = true, captureExports = false, behind = false } = {}) {
   // A new tab each time, the earlier ones closed: what a test adds to a page stays with it.
   const earlier = await session.browser.pages();
   const page = await session.browser.newPage();
   await Promise.all(earlier.map((tab) => tab.close()));
+  if (behind)
+    await (await session.browser.newPage()).bringToFront();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (testClock) {

@@ -57,4 +57,18 @@ describe('a hidden page', () => {
       assert.deepEqual(errors, []);
     });
   }
+
+  it('opened behind another tab does not tick until it is shown, then shows the right tick', async () => {
+    const { page, errors } = await openPage(session, { behind: true });
+    assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+    const before = await canvasDigest(page);
+    await runTo(page, 300);
+    await sleep(1200);
+    assert.equal(await canvasDigest(page), before, 'the canvas changed before the page was ever seen');
+    await page.bringToFront();
+    await settle(page);
+    const result = await check(session, await screenshot(session, page, 'first-shown'), 300);
+    assert.ok(result.ok, `when first shown: ${result.line}`);
+    assert.deepEqual(errors, []);
+  });
 });
