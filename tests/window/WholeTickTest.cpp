@@ -25,6 +25,7 @@ namespace {
 
 constexpr QRgb Face = qRgb(192, 192, 192);
 constexpr QRgb Cover = qRgb(255, 0, 255);
+constexpr long MinimumGrabs = 500;
 
 struct Setup {
     const char* name;
@@ -109,8 +110,12 @@ TEST_P(WholeTickTest, EveryGrabFromTheFirstFrameOnIsAWholeTick)
     WaitForTheCompositor([](const QImage& seen) { return seen.pixel(300, 300) != Cover; });
     reference.AdvanceTo(running.elapsed() / 30 - 40);
     GrabUntil(12000);
+    // A loaded machine, under the sanitizers above all, grabs more slowly: enough grabs to tell
+    // count, not the time they took.
+    while (grabs < MinimumGrabs && running.elapsed() < 60000 && !HasFailure())
+        GrabUntil(running.elapsed() + 1000);
 
-    EXPECT_GE(grabs, 500) << "too few grabs to tell";
+    EXPECT_GE(grabs, MinimumGrabs) << "too few grabs to tell";
     EXPECT_EQ(halfDrawn, 0) << halfDrawn << " of " << grabs << " grabs show no whole tick; the first "
                             << firstFault.toStdString();
     EXPECT_EQ(program->Program().state(), QProcess::Running);
