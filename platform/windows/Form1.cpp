@@ -53,8 +53,6 @@ void Form1::Create()
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    // A device context of the window's own, kept: a tick costs no call to get one.
-    windowClass.style = CS_OWNDC;
     windowClass.lpfnWndProc = &Form1::WindowProcedure;
     windowClass.hInstance = instance_;
     windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IconResource));
@@ -85,7 +83,6 @@ void Form1::Create()
         DestroyMenu(menu);
         throw std::runtime_error("cannot make the window");
     }
-    dc_ = GetDC(window_);
     SetDpi(GetDpiForWindow(window_));
     if (dpi_ != dpi) {
         const RECT placed = WindowPlacement::Place(frame_.Extent(), dpi_);
@@ -179,7 +176,8 @@ void Form1::Present(const Region& device)
     if (device.IsEmpty())
         return;
     dib_.Update(frame_.Pixels(), device);
-    dib_.Present(dc_, device);
+    const WindowDc dc(window_);
+    dib_.Present(dc.Get(), device);
 }
 
 void Form1::Paint()
@@ -287,7 +285,6 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         sessionNotifications_.reset();
         pacer_.Stop();
         window_ = nullptr;
-        dc_ = nullptr;
         PostQuitMessage(exitStatus_);
         return 0;
     default:

@@ -73,7 +73,6 @@ private:
     DibFrame dib_;
     Win32TickPacer pacer_;
     HWND window_ = nullptr;
-    HDC dc_ = nullptr;  // the window's own (CS_OWNDC), released with it
     std::unique_ptr<HWND__, SessionNotifications> sessionNotifications_;
     IconHandle bigIcon_;
     IconHandle smallIcon_;

@@ -24,6 +24,25 @@ using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDe
 using MemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
 using KernelHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, KernelHandleDeleter>;
 
+/// A window's device context for drawing outside WM_PAINT, released with the scope: releasing
+/// it is also when the window system takes note of what was drawn.
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDc()
+    {
+        if (dc_)
+            ReleaseDC(window_, dc_);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
 /// An object selected into a device context for the scope, the one before it selected again after.
 class Selected {
 public:
