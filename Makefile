@@ -4,6 +4,8 @@
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+# The Windows program, cross-built with mingw-w64; make build makes it too, for the Wine tests.
+WINDOWS_DIR ?= build-windows
 JOBS ?= $(shell nproc)
 
 # What building and running the program needs, and no more: `make run` installs only these.
@@ -23,6 +25,21 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xc
 # asks the client for its title bar, and grim to grab them.
 TEST_PACKAGES += sway cage grim
 
+# The page: Debian's clang and linker for wasm32-wasi, WASI's C library and LLVM's C++ library
+# built for it. `make web` installs only these.
+WEB_PACKAGES := cmake make clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32
+WEB_DIR ?= build-web
+# The page's tests: Debian's Chromium, driven from Node by puppeteer-core (from npm, pinned in
+# tests/web). Node's own npm where Node came with one, else Debian's.
+TEST_PACKAGES += $(WEB_PACKAGES) chromium nodejs $(if $(shell command -v npm),,npm)
+WEB_TEST_MODULES := tests/web/node_modules/.package-lock.json
+
+# What `make windows` needs: the cross compiler, the icon's and the packages' tools.
+WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix icoutils zip nsis git
+# The Windows program's tests: Wine (64-bit only), its fonts, the Russian locale's sources, and
+# unzip to look into the zip.
+TEST_PACKAGES += $(WINDOWS_PACKAGES) wine wine64 fonts-wine locales unzip
+
 # What `make package` adds: dpkg-shlibdeps for the Depends, file for CPack to find the programs.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 
@@ -37,7 +54,8 @@ BENCH_DIR ?= build-bench
 # Configured for the tests: test targets on, warnings as errors.
 TEST_CACHE_FLAGS := -DBUILD_TESTING=ON -DTUVRALIN_WERROR=ON
 
-.PHONY: all help program deps configure-tests build build-sanitize run test test-kwin test-mutter package bench soak readme-images clean
+.PHONY: all help program deps configure-tests build build-windows build-sanitize run test test-kwin test-mutter package web \
+	windows bench soak readme-images clean
 
 all: program
 
@@ -49,6 +67,8 @@ help:
 	@echo "make test-kwin       install KWin and run the check of the window under it"
 	@echo "make test-mutter     install Mutter and run the check of the window under it"
 	@echo "make package         build the Debian package build/tuvralin_1.0.0_amd64.deb"
+	@echo "make web             build the page build-web/tuvralin.html, the cartoon in any browser"
+	@echo "make windows         cross-build tuvralin.exe, its zip and its installer in build-windows/"
 	@echo "make bench           run every benchmark from a release build and print the figures"
 	@echo "make soak            run the program ten minutes and watch its memory"
 	@echo "make readme-images   make the README's pictures again"
@@ -86,23 +106,34 @@ run: program
 # names what the goals need and is missing, and the apt-get command for an administrator.
 # A goal that is no target gets make's own error, not a list of packages.
 GOAL_PACKAGES = $(foreach goal,$(or $(MAKECMDGOALS),all),$(if $(filter all program run,$(goal)),$(RUN_PACKAGES),$(if \
-	$(filter package,$(goal)),$(PACKAGE_PACKAGES),$(if $(filter deps,$(goal)),$(PACKAGES),$(if \
-	$(filter configure-tests build build-sanitize test test-kwin test-mutter soak,$(goal)),$(TEST_PACKAGES),$(if \
+	$(filter package,$(goal)),$(PACKAGE_PACKAGES),$(if $(filter web,$(goal)),$(WEB_PACKAGES),$(if \
+	$(filter windows,$(goal)),$(WINDOWS_PACKAGES),$(if $(filter deps,$(goal)),$(PACKAGES),$(if \
+	$(filter configure-tests build build-windows build-sanitize test test-kwin test-mutter soak,$(goal)),$(TEST_PACKAGES),$(if \
 	$(filter bench,$(goal)),$(TEST_PACKAGES) $(BENCH_PACKAGES),$(if \
-	$(filter readme-images,$(goal)),$(TEST_PACKAGES) $(IMAGE_PACKAGES))))))))
+	$(filter readme-images,$(goal)),$(TEST_PACKAGES) $(IMAGE_PACKAGES))))))))))
 CANNOT_INSTALL := $(shell tools/install-missing --cannot-install "$(strip make $(MAKECMDGOALS))" $(GOAL_PACKAGES))
 ifneq ($(CANNOT_INSTALL),)
 $(error $(CANNOT_INSTALL))
 endif
 
-# Configures BUILD_DIR for the tests, again only when it was configured otherwise.
+# Configures BUILD_DIR for the tests, again only when it was configured otherwise; the Wine tests
+# there run the program of WINDOWS_DIR.
+WINDOWS_TESTS_FLAG := -DTUVRALIN_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_DIR)
 configure-tests: deps
 	@grep -q '^BUILD_TESTING:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null && \
-	  grep -q '^TUVRALIN_WERROR:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt || \
-	  cmake -S . -B $(BUILD_DIR) $(TEST_CACHE_FLAGS)
+	  grep -q '^TUVRALIN_WERROR:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt && \
+	  grep -qx 'TUVRALIN_WINDOWS_BUILD:PATH=$(CURDIR)/$(WINDOWS_DIR)' $(BUILD_DIR)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD_DIR) $(TEST_CACHE_FLAGS) $(WINDOWS_TESTS_FLAG)
 
-build: configure-tests
+build: configure-tests build-windows
 	MAKEFLAGS=--no-print-directory cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The Windows program, its zip and installer, and wine-probe for the tests under Wine.
+WINDOWS_CACHE_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+build-windows: deps
+	@grep -q '^BUILD_TESTING:BOOL=ON' $(WINDOWS_DIR)/CMakeCache.txt 2>/dev/null || \
+	  cmake -S . -B $(WINDOWS_DIR) $(WINDOWS_CACHE_FLAGS) -DBUILD_TESTING=ON -DTUVRALIN_WERROR=ON
+	MAKEFLAGS=--no-print-directory cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # Every test twice: the normal build, then the build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any report fails the test that caused it.
@@ -116,9 +147,13 @@ $(SANITIZE_DIR)/CMakeCache.txt: | deps
 build-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
 	MAKEFLAGS=--no-print-directory cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
+# puppeteer-core as the lock file pins it, again only when the lock file changed.
+$(WEB_TEST_MODULES): tests/web/package.json tests/web/package-lock.json | deps
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+
 # Both passes run whatever the first one gives; one line then says how each went, and make test
 # fails if either failed.
-test: build build-sanitize
+test: build build-sanitize $(WEB_TEST_MODULES)
 	@plain=passed; sanitized=passed; \
 	(cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)) || plain=failed; \
 	(cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)) || sanitized=failed; \
@@ -146,6 +181,22 @@ package:
 	@JOBS=$(JOBS) tools/build-quietly "$(strip make $(MAKECMDGOALS))" $(BUILD_DIR) $(PROGRAM_TARGETS)
 	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
+# The page: one self-contained tuvralin.html in WEB_DIR, from a cross build to WebAssembly.
+web:
+	@$(INSTALL_MISSING) $(WEB_PACKAGES)
+	@cmake -S . -B $(WEB_DIR) -DTUVRALIN_FRONT_END=web >/dev/null
+	@MAKEFLAGS=--no-print-directory cmake --build $(WEB_DIR) -j $(JOBS) >$(WEB_DIR)/build.log 2>&1 || \
+	  { tail -n 40 $(WEB_DIR)/build.log >&2; echo "make web: the build failed; the whole log is $(WEB_DIR)/build.log" >&2; exit 1; }
+	@echo "The page: $(WEB_DIR)/tuvralin.html"
+
+# The Windows program from this Debian machine: tuvralin.exe, a zip of it with LICENSE.txt and
+# README.txt, and an installer, all in WINDOWS_DIR; reproducible as the .deb.
+windows:
+	@$(INSTALL_MISSING) $(WINDOWS_PACKAGES)
+	@test -f $(WINDOWS_DIR)/CMakeCache.txt || cmake -S . -B $(WINDOWS_DIR) $(WINDOWS_CACHE_FLAGS) >/dev/null
+	MAKEFLAGS=--no-print-directory cmake --build $(WINDOWS_DIR) -j $(JOBS) --target tuvralin windows-packages
+	@cd $(WINDOWS_DIR) && ls -l platform/windows/tuvralin.exe tuvralin-*-windows-x64.zip tuvralin-*-setup.exe
+
 # Every benchmark from a release build: a table on the terminal, the same as JSON in BENCH_DIR.
 # `bench/run-bench $(BENCH_DIR) --profile` then shows where the live program's time goes.
 bench: deps
@@ -164,4 +215,4 @@ readme-images: build
 	tools/readme-images/make-readme-images $(BUILD_DIR)/tools/scene-render/scene-render docs
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(WEB_DIR) $(WINDOWS_DIR) tests/web/node_modules

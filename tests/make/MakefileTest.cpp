@@ -61,7 +61,8 @@ protected:
     {
         const std::string missing = Missing;
         std::vector<std::string> arguments{"--no-print-directory", "-C", SOURCE_DIR, "RUN_PACKAGES=" + missing,
-                                           "TEST_PACKAGES=" + missing, goal};
+                                           "TEST_PACKAGES=" + missing, "WEB_PACKAGES=" + missing,
+                                           "WINDOWS_PACKAGES=" + missing, goal};
         if (!run)
             arguments.insert(arguments.begin(), "-n");
         return RunProgram((bin_ / "make").string(), arguments, {"PATH=" + bin_.string(), "DISPLAY=:99"});
@@ -109,7 +110,8 @@ TEST_P(GoalTest, NeedsItsPackagesOrIsNoTarget)
 
 INSTANTIATE_TEST_SUITE_P(Goals, GoalTest,
                          ::testing::Values(Goal{"all", true}, Goal{"run", true}, Goal{"test", true},
-                                           Goal{"package", true}, Goal{"no-such-target", false},
+                                           Goal{"package", true}, Goal{"web", true}, Goal{"windows", true},
+                                           Goal{"no-such-target", false},
                                            Goal{"tset", false}),
                          [](const ::testing::TestParamInfo<Goal>& info) {
                              std::string name = info.param.goal;
@@ -122,7 +124,8 @@ TEST_F(PlainUser, HelpListsTheTargetsAndNeedsNoPackage)
     const ProgramResult result = Make("help", true);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(result.err.empty()) << result.err;
-    for (const char* target : {"run", "test", "test-kwin", "package", "bench", "soak", "readme-images", "deps", "clean"}) {
+    for (const char* target : {"run", "test", "test-kwin", "package", "web", "windows", "bench", "soak", "readme-images",
+                               "deps", "clean"}) {
         bool listed = false;
         for (const std::string& line : Lines(result.out))
             listed = listed || line.rfind(std::string("make ") + target + " ", 0) == 0;

@@ -49,13 +49,40 @@ QImage ReferenceScene::Frame(qreal ratio) const
     return tuvralin::ImageCopy(frame.Pixels());
 }
 
-bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene)
+std::string ReferenceScene::Caption() const { return elements_->scene.Label1Caption(); }
+
+QImage ReferenceScene::Comparable(const QImage& frame, const QImage& seen, const QRect& label)
+{
+    // Through the seen picture's format both ways, so that a 16-bit screen compares exactly.
+    QImage comparable = frame.convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
+    if (!label.isEmpty()) {
+        const QImage shown = seen.convertToFormat(QImage::Format_RGB32);
+        const QRect inside = label & comparable.rect() & shown.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(shown.constScanLine(y)) + inside.left(), inside.width(),
+                        reinterpret_cast<QRgb*>(comparable.scanLine(y)) + inside.left());
+    }
+    return comparable;
+}
+
+QRect ReferenceScene::LabelBox(qreal ratio) const
+{
+    DeviceFrame device(elements_->scene);
+    device.SetRatio(ratio);
+    return tuvralin::ToQRect(device.ToDevice(Scene::Label1Area()));
+}
+
+bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene, const Scene* repainted,
+                           bool labelFromSeen)
 {
     // A quick look first, at every 8th device pixel outside the counter, straight from the
     // surface by the nearest-neighbour rule: most ticks differ there, and a whole frame per
     // candidate tick would make the search slow.
-    const QImage surface =
-        tuvralin::ImageView(scene.Surface()).convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
+    const auto surfaceOf = [&seen](const Scene& of) {
+        return tuvralin::ImageView(of.Surface()).convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage surface = surfaceOf(scene);
+    const QImage other = repainted ? surfaceOf(*repainted) : QImage();
     const QRect labelArea = tuvralin::ToQRect(Scene::Label1Area());
     const QRect label(labelArea.topLeft() * ratio - QPoint(2, 2), labelArea.size() * ratio + QSize(4, 4));
     for (int y = 3; y < seen.height(); y += 8)
@@ -64,7 +91,9 @@ bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene)
                 continue;
             const int sx = std::min(static_cast<int>(std::floor((x + 0.5) / ratio)), surface.width() - 1);
             const int sy = std::min(static_cast<int>(std::floor((y + 0.5) / ratio)), surface.height() - 1);
-            if ((surface.pixel(sx, sy) & 0xffffffu) != (seen.pixel(x, y) & 0xffffffu))
+            const QRgb shown = seen.pixel(x, y) & 0xffffffu;
+            if ((surface.pixel(sx, sy) & 0xffffffu) != shown &&
+                (other.isNull() || (other.pixel(sx, sy) & 0xffffffu) != shown))
                 return false;
         }
     DeviceFrame device(scene);
@@ -72,20 +101,38 @@ bool ReferenceScene::Shows(const QImage& seen, qreal ratio, const Scene& scene)
     const QImage frame = tuvralin::ImageView(device.Pixels());
     if (frame.size() != seen.size())
         return false;
-    // Through the seen picture's format both ways, so that a 16-bit screen compares exactly.
-    return frame.convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32) ==
-           seen.convertToFormat(QImage::Format_RGB32);
+    const QRect seenLabel = labelFromSeen ? tuvralin::ToQRect(device.ToDevice(Scene::Label1Area())) : QRect();
+    const QImage shown = seen.convertToFormat(QImage::Format_RGB32);
+    const QImage comparable = Comparable(frame, seen, seenLabel);
+    if (!repainted)
+        return comparable == shown;
+    // Each pixel the tick's, or the same tick's after a repaint of all: a tick's frame after
+    // the desktop repainted some part of it.
+    DeviceFrame repaintedDevice(*repainted);
+    repaintedDevice.SetRatio(ratio);
+    const QImage alternative = Comparable(tuvralin::ImageView(repaintedDevice.Pixels()), seen, seenLabel);
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(comparable.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(alternative.constScanLine(y));
+        const auto* c = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if (c[x] != a[x] && c[x] != b[x])
+                return false;
+    }
+    return true;
 }
 
 bool ReferenceScene::Shows(const QImage& seen, qreal ratio) const
 {
-    if (Shows(seen, ratio, elements_->scene))
+    if (Shows(seen, ratio, elements_->scene, nullptr, labelFromSeen_))
         return true;
     if (!desktopRepaints_)
         return false;
     Scene repainted = elements_->scene;
     repainted.RepaintArea(Scene::ClientRect);
-    return Shows(seen, ratio, repainted);
+    if (Shows(seen, ratio, repainted, nullptr, labelFromSeen_))
+        return true;
+    return partialRepaints_ && Shows(seen, ratio, elements_->scene, &repainted, labelFromSeen_);
 }
 
 QString ReferenceScene::Difference::Describe() const
@@ -101,7 +148,7 @@ QString ReferenceScene::Difference::Describe() const
 
 ReferenceScene::Difference ReferenceScene::Compare(const QImage& seen, qreal ratio) const
 {
-    const QImage frame = Frame(ratio).convertToFormat(seen.format()).convertToFormat(QImage::Format_RGB32);
+    const QImage frame = Comparable(Frame(ratio), seen, labelFromSeen_ ? LabelBox(ratio) : QRect());
     const QImage shown = seen.convertToFormat(QImage::Format_RGB32);
     Difference difference{ticks_, 0, {}, frame};
     for (int y = 0; y < std::min(frame.height(), shown.height()); ++y) {

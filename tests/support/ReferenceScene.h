@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <memory>
+#include <string>
 
 namespace tuvralin {
 class Scene;
@@ -32,6 +33,17 @@ public:
     /// for a repaint of all of it (as at its first expose): the tick's elements without the
     /// shapes, which the next tick draws again.
     void AcceptDesktopRepaints() { desktopRepaints_ = true; }
+    /// From now on Find() also takes a tick's frame of which the desktop repainted any part,
+    /// which there shows the elements without the shapes: under Wine the first expose of a window
+    /// can come as several rectangles, each repainted on its own.
+    void AcceptPartialDesktopRepaints() { desktopRepaints_ = partialRepaints_ = true; }
+    /// From now on Find() and Closest() take `Label1`'s box from the seen picture instead of
+    /// drawing it: for a window whose text another painter draws (GDI under Wine), checked apart.
+    void TakeLabelFromSeen() { labelFromSeen_ = true; }
+    /// `Label1`'s caption after Ticks() ticks.
+    std::string Caption() const;
+    /// `Label1`'s box in the client area's device pixels at this ratio.
+    QRect LabelBox(qreal ratio) const;
 
     /// For a failure message: the tick in [Ticks(), last] whose frame differs from `seen` in the
     /// fewest pixels, how many, and where; the scene stays where it was.
@@ -50,11 +62,18 @@ private:
     void Restart(long ticks);
     Difference Compare(const QImage& seen, qreal ratio) const;
     bool Shows(const QImage& seen, qreal ratio) const;
-    static bool Shows(const QImage& seen, qreal ratio, const tuvralin::Scene& scene);
+    /// Whether `seen` is `scene`'s frame; with `repainted`, whether each pixel is one of the two.
+    static bool Shows(const QImage& seen, qreal ratio, const tuvralin::Scene& scene, const tuvralin::Scene* repainted,
+                      bool labelFromSeen);
+    /// `frame` in the seen picture's colours, with `label` (device pixels; none when empty)
+    /// taken from `seen`.
+    static QImage Comparable(const QImage& frame, const QImage& seen, const QRect& label);
     void Tick();
 
     struct Elements;
     std::unique_ptr<Elements> elements_;
     long ticks_ = 0;
     bool desktopRepaints_ = false;
+    bool partialRepaints_ = false;
+    bool labelFromSeen_ = false;
 };
