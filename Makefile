@@ -12,19 +12,18 @@ JOBS ?= $(shell nproc)
 # (libxkbcommon-dev completes Qt's own CMake package, which looks for it at every configure.)
 RUN_PACKAGES := cmake make g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev \
 	libxkbcommon-dev fonts-dejavu-core
-# A session with Wayland alone gets a Wayland window, whose Qt plugin is a package of its own.
-RUN_PACKAGES += $(if $(and $(WAYLAND_DISPLAY),$(if $(DISPLAY),,yes)),qt6-wayland)
-# The Wayland path: its protocol code is generated at build time, and Qt hands out its surfaces
-# through the platform native interface of its private headers.
-RUN_PACKAGES += pkg-config libwayland-dev wayland-protocols qt6-base-private-dev
+# The program's own Wayland window: its protocol code is generated at build time, and it links
+# wayland-client and wayland-cursor; Qt's Wayland platform is not needed.
+RUN_PACKAGES += pkg-config libwayland-dev wayland-protocols
 
 # What the tests add: GoogleTest, a private X server, window manager, compositing manager and
 # session bus, a headless Weston, the checkers of the desktop entry, the metainfo and the Debian
 # package.
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xcompmgr dbus-daemon dbus-x11 valgrind weston qt6-wayland \
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth openbox xcompmgr dbus-daemon dbus-x11 valgrind weston \
 	desktop-file-utils appstream dpkg-dev file lintian
-# A headless Sway, which stops frame callbacks to a window nobody sees, and grim to grab it.
-TEST_PACKAGES += sway grim
+# A headless Sway, which stops frame callbacks to a window nobody sees, a headless cage, which
+# asks the client for its title bar, and grim to grab them.
+TEST_PACKAGES += sway cage grim
 
 # The page: Debian's clang and linker for wasm32-wasi, WASI's C library and LLVM's C++ library
 # built for it. `make web` installs only these.
@@ -47,15 +46,16 @@ PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 # Only for the README's pictures and the benchmarks.
 IMAGE_PACKAGES := imagemagick gifsicle
 BENCH_PACKAGES := $(IMAGE_PACKAGES) libbenchmark-dev python3 linux-perf strace
-# The Wayland rows: the program under a headless Weston and through its Xwayland.
-BENCH_PACKAGES += weston qt6-wayland xwayland
+# The Wayland rows: the program's own window under a headless Weston and Sway, and for comparison
+# through Weston's Xwayland and as Qt's own Wayland window (Qt's Wayland plugin, for that alone).
+BENCH_PACKAGES += weston sway xwayland qt6-wayland
 BENCH_DIR ?= build-bench
 
 # Configured for the tests: test targets on, warnings as errors.
 TEST_CACHE_FLAGS := -DBUILD_TESTING=ON -DTUVRALIN_WERROR=ON
 
-.PHONY: all help program deps configure-tests build build-windows build-sanitize run test test-kwin package web windows \
-	bench soak readme-images clean
+.PHONY: all help program deps configure-tests build build-windows build-sanitize run test test-kwin test-mutter package web \
+	windows bench soak readme-images clean
 
 all: program
 
@@ -65,6 +65,7 @@ help:
 	@echo "make run             build the program and open its window"
 	@echo "make test            build everything and run every test twice: in build/ and under the sanitizers"
 	@echo "make test-kwin       install KWin and run the check of the window under it"
+	@echo "make test-mutter     install Mutter and run the check of the window under it"
 	@echo "make package         build the Debian package build/tuvralin_1.0.0_amd64.deb"
 	@echo "make web             build the page build-web/tuvralin.html, the cartoon in any browser"
 	@echo "make windows         cross-build tuvralin.exe, its zip and its installer in build-windows/"
@@ -107,7 +108,7 @@ run: program
 GOAL_PACKAGES = $(foreach goal,$(or $(MAKECMDGOALS),all),$(if $(filter all program run,$(goal)),$(RUN_PACKAGES),$(if \
 	$(filter package,$(goal)),$(PACKAGE_PACKAGES),$(if $(filter web,$(goal)),$(WEB_PACKAGES),$(if \
 	$(filter windows,$(goal)),$(WINDOWS_PACKAGES),$(if $(filter deps,$(goal)),$(PACKAGES),$(if \
-	$(filter configure-tests build build-windows build-sanitize test test-kwin soak,$(goal)),$(TEST_PACKAGES),$(if \
+	$(filter configure-tests build build-windows build-sanitize test test-kwin test-mutter soak,$(goal)),$(TEST_PACKAGES),$(if \
 	$(filter bench,$(goal)),$(TEST_PACKAGES) $(BENCH_PACKAGES),$(if \
 	$(filter readme-images,$(goal)),$(TEST_PACKAGES) $(IMAGE_PACKAGES))))))))))
 CANNOT_INSTALL := $(shell tools/install-missing --cannot-install "$(strip make $(MAKECMDGOALS))" $(GOAL_PACKAGES))
@@ -164,6 +165,12 @@ test: build build-sanitize $(WEB_TEST_MODULES)
 test-kwin: build
 	@$(INSTALL_MISSING) kwin-wayland dbus
 	cd $(BUILD_DIR) && ctest --output-on-failure -R KWin
+
+# The Wayland window under Mutter, nested in a private X server. Mutter brings some 60 packages,
+# so make test leaves it out (the test skips itself without it); this installs it and runs the test.
+test-mutter: build
+	@$(INSTALL_MISSING) mutter dbus
+	cd $(BUILD_DIR) && ctest --output-on-failure -R Mutter
 
 # The Debian package, its Depends computed from the program by dpkg-shlibdeps; it needs the
 # program and the packaging tools only. Its files carry SOURCE_DATE_EPOCH, by default the last

@@ -1,6 +1,9 @@
 #include "DisplayCheck.h"
 
+#include "WaylandConnection.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -14,10 +17,18 @@ std::optional<int> ExitIfNoDisplay()
         std::fprintf(stderr, "tuvralin: no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
         return 1;
     }
-    // X11 stays the default; a Wayland-only session gets a native Wayland window.
-    if (!platformChosen && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "wayland");
     return std::nullopt;
+}
+
+bool OnWayland()
+{
+    // Qt takes the first of a list of platforms ("wayland;xcb") that starts.
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM").split(';').first().trimmed();
+    if (!chosen.isEmpty())
+        return chosen.startsWith("wayland");
+    if (WaylandConnection::Answers())
+        return true;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace tuvralin

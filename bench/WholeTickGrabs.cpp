@@ -105,7 +105,7 @@ std::string Parse(int argc, char** argv, Options& options)
 QRect ClientArea(X11Probe& probe, std::uint32_t window)
 {
     const QRect frame = probe.Geometry(window);
-    const QSize client = Scene::ClientSize;
+    const QSize client(tuvralin::Scene::ClientSize.width, tuvralin::Scene::ClientSize.height);
     if (frame.width() < client.width() || frame.height() < client.height())
         return {};
     return {QPoint(frame.left(), frame.bottom() + 1 - client.height()), client};

@@ -1,4 +1,5 @@
-# The program on Linux: Qt's window over X11 or Wayland, its tools, package, tests and benchmarks.
+# The program on Linux: Qt's window on X11, the program's own on Wayland, its tools, package, tests
+# and benchmarks.
 include(GNUInstallDirs)
 # Installing and packing build nothing themselves, so that a package made in a tree configured
 # for the tests does not build every test first; `make package` builds what is installed.
@@ -9,6 +10,7 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets DBus)
 qt_standard_project_setup()
 
 add_subdirectory(platform/qt)
+add_subdirectory(platform/wayland)
 add_subdirectory(app)
 add_subdirectory(tools/common)
 add_subdirectory(tools/draw-pictures)

@@ -1,10 +1,14 @@
-"""tuvralin as a native Wayland client of a private headless Weston (pixman renderer), against
-the same program on Xvfb and through Weston's Xwayland, in alternating rounds: its own CPU, the
-compositor's (Weston with its helper clients and Xwayland, where it runs), and the wake-ups of
-each of its threads."""
+"""tuvralin's own Wayland window on a private headless Weston and a private headless Sway (both
+with the pixman renderer), against the same program on Xvfb, through Weston's Xwayland and as
+Qt's own Wayland window (the build that always takes Qt's backing store, which on Wayland runs on
+Qt's Wayland platform), in alternating rounds: its own CPU, the compositor's (with its helper
+clients and Xwayland, where it runs), and the wake-ups of each of its threads. Under Sway the
+window is then hidden (another workspace shown) and its wake-ups counted while hidden."""
 
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 from pathlib import Path
 
@@ -29,10 +33,17 @@ focus-animation=none
 
 SETUPS = (
     ("xvfb", "on Xvfb (the X11 path)"),
-    ("own_subsurface", "Weston, its own subsurface"),
-    ("qt_backing_store", "Weston, Qt's backing store"),
+    ("weston", "Weston, its own window"),
+    ("sway", "Sway, its own window"),
+    ("qt_wayland", "Weston, Qt's Wayland window"),
     ("xwayland", "Weston, through Xwayland"),
 )
+# Sway refuses to run as root: as root it runs as this user, as the tests run it.
+NOBODY = 65534
+SWAY_CONFIG = """output HEADLESS-1 resolution 1280x1024 position 0 0
+default_border none
+default_floating_border none
+"""
 
 
 class Group:
@@ -120,23 +131,68 @@ def start_weston(temp, name, xwayland):
     return weston, runtime, display
 
 
+def start_sway(name):
+    """A headless Sway in a runtime folder of its own, outside the bench's (which only root may
+    enter); returns the process, the folder and the environment for clients and swaymsg."""
+    runtime = Path(tempfile.mkdtemp(prefix=f"tuvralin-bench-sway-{name}-"))
+    runtime.chmod(0o700)
+    root = os.geteuid() == 0
+    if root:
+        os.chown(runtime, NOBODY, NOBODY)
+    (runtime / "config").write_text(SWAY_CONFIG)
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SWAYSOCK")}
+    env.update(XDG_RUNTIME_DIR=str(runtime), WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
+               WLR_RENDERER="pixman")
+    command = ["sway", "-c", str(runtime / "config")]
+    if root:
+        command = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"] + command
+    sway = start(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while True:
+        sockets = sorted(runtime.glob("wayland-?"))
+        ipc = sorted(runtime.glob("sway-ipc.*.sock"))
+        if sockets and ipc:
+            break
+        if sway.poll() is not None or time.monotonic() > deadline:
+            end(sway)
+            shutil.rmtree(runtime, ignore_errors=True)
+            raise BenchError("sway did not start")
+        time.sleep(0.05)
+    clients = dict(env, WAYLAND_DISPLAY=sockets[0].name, SWAYSOCK=str(ipc[0]))
+    for _ in range(50):
+        if subprocess.run(["swaymsg", "-t", "get_version"], env=clients, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            return sway, runtime, clients
+        time.sleep(0.05)
+    end(sway)
+    shutil.rmtree(runtime, ignore_errors=True)
+    raise BenchError("swaymsg cannot reach sway")
+
+
 def program_for(name):
-    """Qt's backing store is measured with the build of the program that always takes it."""
-    return "tuvralin-backing-store" if name == "qt_backing_store" else "tuvralin"
+    """Qt's own Wayland window is measured with the build that always takes Qt's backing store."""
+    return "tuvralin-backing-store" if name == "qt_wayland" else "tuvralin"
 
 
 def measure(name, programs, temp, runtime, timing):
     env = {key: value for key, value in os.environ.items()
            if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    sway_runtime = None
     if name == "xvfb":
         server, display, authority = start_xvfb(temp / f"xvfb-wayland-{name}.log")
         env.update(display_environment(display, authority, runtime))
+    elif name == "sway":
+        server, sway_runtime, clients = start_sway(str(time.monotonic_ns()))
+        env.update(WAYLAND_DISPLAY=clients["WAYLAND_DISPLAY"], XDG_RUNTIME_DIR=clients["XDG_RUNTIME_DIR"])
     else:
         server, weston_runtime, display = start_weston(temp, f"{name}-{time.monotonic_ns()}", name == "xwayland")
         if name == "xwayland":
             env.update(DISPLAY=display, XDG_RUNTIME_DIR=str(runtime))
         else:
             env.update(WAYLAND_DISPLAY="bench", XDG_RUNTIME_DIR=str(weston_runtime))
+            if name == "qt_wayland":
+                env["QT_QPA_PLATFORM"] = "wayland"
     log = temp / f"tuvralin-{name}.log"
     compositor = Group(server)
     try:
@@ -158,11 +214,20 @@ def measure(name, programs, temp, runtime, timing):
             seconds = result["own"]["seconds"]
             result["thread_wakeups_per_second"] = {
                 thread: (count - first_threads.get(thread, 0)) / seconds for thread, count in last_threads.items()}
+            if name == "sway":
+                # Another workspace shown: frame callbacks stop, and so must the program.
+                subprocess.run(["swaymsg", "workspace", "2"], env=clients, stdout=subprocess.DEVNULL, check=True)
+                time.sleep(1)
+                hidden_first = sample(process)
+                time.sleep(timing["hidden"])
+                result["hidden"] = rates(hidden_first, sample(process))
             return result
         finally:
             end(process)
     finally:
         end(server)
+        if sway_runtime:
+            shutil.rmtree(sway_runtime, ignore_errors=True)
 
 
 def wayland(programs, temp, runtime, rounds, timing):
@@ -188,14 +253,22 @@ def wayland(programs, temp, runtime, rounds, timing):
             "thread_wakeups_per_second": {
                 thread: spread(r["thread_wakeups_per_second"].get(thread, 0.0) for r in spans) for thread in threads},
         }
+    result["sway_hidden"] = {
+        "wakeups_per_second": spread(r["hidden"]["wakeups_per_second"] for r in runs["sway"]),
+        "own_cpu_percent": spread(r["hidden"]["cpu_percent"] for r in runs["sway"]),
+    }
     xvfb = runs["xvfb"]
+
+    def own_ratio(name):
+        return spread(ratio(o["own"]["cpu_percent"], x["own"]["cpu_percent"], "tuvralin on Xvfb")
+                      for o, x in zip(runs[name], xvfb))
+
     result["ratios"] = {
-        "own_to_xvfb_own": spread(ratio(o["own"]["cpu_percent"], x["own"]["cpu_percent"], "tuvralin on Xvfb")
-                                  for o, x in zip(runs["own_subsurface"], xvfb)),
-        "qt_own_to_xvfb_own": spread(ratio(q["own"]["cpu_percent"], x["own"]["cpu_percent"], "tuvralin on Xvfb")
-                                     for q, x in zip(runs["qt_backing_store"], xvfb)),
+        "weston_to_xvfb_own": own_ratio("weston"),
+        "sway_to_xvfb_own": own_ratio("sway"),
+        "qt_wayland_to_xvfb_own": own_ratio("qt_wayland"),
         "total_to_xwayland_total": spread(ratio(total(o), total(x), "tuvralin through Xwayland")
-                                          for o, x in zip(runs["own_subsurface"], runs["xwayland"])),
+                                          for o, x in zip(runs["weston"], runs["xwayland"])),
     }
     return result
 
@@ -205,22 +278,31 @@ def report(result):
 
     setups = result["setups"]
     ratios = result["ratios"]
-    own = setups["own_subsurface"]
     rows = []
 
     def row(name, values, digits, target="", good=None):
         rows.append((name, f"{values['median']:.{digits}f}", f"{values['min']:.{digits}f} – {values['max']:.{digits}f}",
                      target, verdict(None if good is None else good(values["median"]))))
 
-    row("wayland: own CPU / same on Xvfb", ratios["own_to_xvfb_own"], 2, "≤ 1.5", lambda m: m <= 1.5)
-    row("wayland: same through Qt's backing store", ratios["qt_own_to_xvfb_own"], 2)
+    row("wayland: own CPU / same on Xvfb, Weston", ratios["weston_to_xvfb_own"], 2, "≤ 1.2", lambda m: m <= 1.2)
+    row("wayland: own CPU / same on Xvfb, Sway", ratios["sway_to_xvfb_own"], 2, "≤ 1.2", lambda m: m <= 1.2)
+    row("wayland: same as Qt's Wayland window, Weston", ratios["qt_wayland_to_xvfb_own"], 2)
     row("wayland: total with Weston / through Xwayland", ratios["total_to_xwayland_total"], 2, "< 1",
         lambda m: m < 1)
-    row("wayland: wake-ups per s, all threads", own["wakeups_per_second"], 0, "≤ 70", lambda m: m <= 70)
-    row("wayland: of which they slept", own["voluntary_wakeups_per_second"], 0)
-    for thread, values in sorted(own["thread_wakeups_per_second"].items(), key=lambda kv: -kv[1]["median"]):
-        if values["median"] >= 0.5:
-            row(f"wayland: wake-ups per s, thread {thread}", values, 0)
+    # A wake-up is a time a thread slept and was woken, as in the live rows; being pushed off the
+    # core by another process is not one, and on a shared machine that count follows the load.
+    for name, where in (("weston", "Weston"), ("sway", "Sway")):
+        row(f"wayland: wake-ups per s, all threads, {where} (slept)", setups[name]["voluntary_wakeups_per_second"],
+            0, "≤ 45", lambda m: m <= 45)
+        row(f"wayland: all context switches per s, {where}", setups[name]["wakeups_per_second"], 0)
+    row("wayland: wake-ups per s while hidden, Sway", result["sway_hidden"]["wakeups_per_second"], 1, "0",
+        lambda m: m < 0.1)
+    row("wayland: Qt's Wayland window, wake-ups per s", setups["qt_wayland"]["wakeups_per_second"], 0)
+    for name, where in (("weston", "Weston"), ("qt_wayland", "Qt's window")):
+        for thread, values in sorted(setups[name]["thread_wakeups_per_second"].items(),
+                                     key=lambda kv: -kv[1]["median"]):
+            if values["median"] >= 0.5:
+                row(f"wayland: wake-ups per s, {where}, thread {thread}", values, 0)
     head = rows_table(rows, ("figure", "median", "min – max", "target", ""), ruled=4)
 
     setup_rows = []
@@ -230,22 +312,25 @@ def report(result):
                            cell(s["total_cpu_percent"], 2), cell(s["wakeups_per_second"], 0),
                            cell(s["voluntary_wakeups_per_second"], 0)))
     timing = result["timing"]
-    caption = (f"wayland: tuvralin on a fresh headless Weston (pixman) or Xvfb each, {result['rounds']} alternating "
-               f"rounds, {timing['span']:g} s after {timing['warmup']:g} s; the server's CPU is Weston's with its "
-               f"helper clients and Xwayland; CPU in % of one core, median (min – max)")
+    caption = (f"wayland: tuvralin on a fresh headless compositor (pixman) or Xvfb each, {result['rounds']} "
+               f"alternating rounds, {timing['span']:g} s after {timing['warmup']:g} s (Sway hidden: "
+               f"{timing['hidden']:g} s); the server's CPU is the compositor's with its helper clients and "
+               f"Xwayland; CPU in % of one core, median (min – max)")
     return head + "\n\n" + caption + "\n" + rows_table(
         setup_rows, ("tuvralin", "own CPU", "server CPU", "total", "wake-ups per s", "of which it slept"))
 
 
 def profile_wayland(programs, temp, runtime, seconds, warmup):
-    """The program on a headless Weston on both Wayland paths: its system calls (strace -c) and
-    the wake-ups of each of its threads over the same kind of span."""
+    """The program on a headless Weston, its own window and Qt's Wayland window: its system calls
+    (strace -c) and the wake-ups of each of its threads over the same kind of span."""
 
-    for name in ("own_subsurface", "qt_backing_store"):
+    for name in ("weston", "qt_wayland"):
         weston, weston_runtime, _ = start_weston(temp, f"profile-{name}", xwayland=False)
         env = {key: value for key, value in os.environ.items()
                if key not in ("DISPLAY", "QT_QPA_PLATFORM")}
         env.update(WAYLAND_DISPLAY="bench", XDG_RUNTIME_DIR=str(weston_runtime))
+        if name == "qt_wayland":
+            env["QT_QPA_PLATFORM"] = "wayland"
         log = temp / f"tuvralin-profile-{name}.log"
         try:
             with open(log, "w") as errors:
@@ -255,7 +340,7 @@ def profile_wayland(programs, temp, runtime, seconds, warmup):
                 time.sleep(warmup)
                 if process.poll() is not None:
                     raise BenchError(f"tuvralin ended under Weston before it was profiled: {last_line(log)}")
-                if name == "own_subsurface":
+                if name == "weston":
                     print(perf_profile(process.pid, temp, seconds).replace("perf: tuvralin",
                                                                            "perf: tuvralin on Weston", 1))
                     print()

@@ -62,7 +62,6 @@ Form1::Form1(ScenePictures pictures, ScreenPath path, QWidget* parent)
     windowHandle()->installEventFilter(this);
     AlignClientToDevicePixels();
     connect(windowHandle(), &QWindow::screenChanged, this, &Form1::AlignClientToDevicePixels);
-    connect(view_, &SceneView::deviceRatioChanged, this, &Form1::AlignClientToDevicePixels);
     if (QWindow* client = view_->windowHandle())
         client->installEventFilter(this);
     PlaceOnScreen();
@@ -117,13 +116,10 @@ bool Form1::RunTicks(std::uint64_t ticks)
 
 void Form1::WatchWhetherSeen()
 {
-    // Each platform's way of telling, through one route; unmapped comes with Qt's expose events.
-    // The X server's visibility (told only on X11), the screen saver (only with a session bus)
-    // and on Wayland the compositor's frame callbacks, where no expose says it.
+    // Each way of telling, through one route; unmapped comes with Qt's expose events. The X
+    // server's visibility (told only on X11) and the screen saver (only with a session bus).
     pacer_.Follow(*new X11VisibilityWatch(*windowHandle(), this));
     pacer_.Follow(*new ScreenSaverWatch(this));
-    if (UnseenWatch* frames = view_->FrameWatch())
-        pacer_.Follow(*frames);
 }
 
 void Form1::PlaceOnScreen()

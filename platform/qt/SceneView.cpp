@@ -3,7 +3,6 @@
 #include "QtPixels.h"
 #include "QtScenePresenter.h"
 #include "Scene.h"
-#include "WaylandScenePresenter.h"
 #include "X11ScenePresenter.h"
 
 #include <QPaintEvent>
@@ -18,8 +17,6 @@ std::unique_ptr<ScenePresenter> PresenterFor(SceneView& view, DeviceFrame& frame
         return std::make_unique<QtScenePresenter>(view, frame);
     if (X11ScenePresenter::Supported())
         return std::make_unique<X11ScenePresenter>(view, frame);
-    if (auto wayland = WaylandScenePresenter::Create(view, frame, [&view] { emit view.deviceRatioChanged(); }))
-        return wayland;
     return std::make_unique<QtScenePresenter>(view, frame);
 }
 

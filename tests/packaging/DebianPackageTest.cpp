@@ -1,7 +1,8 @@
 // The .deb that `cpack -G DEB` makes: the installed files and nothing else, and dependencies
 // that let the program start on a Debian desktop: once it only recommended Qt's Wayland plugin,
-// and every start on a session with both X11 and Wayland said the plugin was missing; and it
-// did not pin the Qt whose private headers it was built with.
+// and every start on a session with both X11 and Wayland said the plugin was missing. Its own
+// Wayland window needs wayland-client and wayland-cursor, and neither that plugin nor Qt's
+// private headers, whose Qt a package would have to pin.
 
 #include "DebianPackage.h"
 #include "InstalledTree.h"
@@ -75,12 +76,14 @@ TEST(DebianPackageTest, HoldsTheInstalledFilesAndDependsOnAllItNeeds)
     const ProgramResult depends = RunProgram(DPKG_DEB, {"-f", deb, "Depends"});
     ASSERT_EQ(depends.status, 0);
     const std::set<std::string> names = PackageNames(depends.out);
-    // libqt6gui6 also carries the X11 platform plugin that the program needs at run time.
-    // qt6-wayland: Qt tries Wayland first wherever a session offers it.
-    for (const char* needed : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "fonts-dejavu-core", "qt6-wayland"})
+    // libqt6gui6 also carries the X11 and offscreen platform plugins that the program needs at run
+    // time; its own Wayland window links wayland-client and wayland-cursor.
+    for (const char* needed : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libwayland-client0",
+                               "libwayland-cursor0", "fonts-dejavu-core"})
         EXPECT_TRUE(names.contains(needed)) << needed << " missing from: " << depends.out;
-    // The Wayland path uses Qt's private headers, which hold only for the Qt it was built with.
-    EXPECT_NE(depends.out.find("qt6-base-abi (= " QT_VERSION_STR ")"), std::string::npos) << depends.out;
+    // Qt's Wayland platform is never loaded, and no private header of Qt's is used.
+    EXPECT_FALSE(names.contains("qt6-wayland")) << depends.out;
+    EXPECT_EQ(depends.out.find("qt6-base-abi"), std::string::npos) << depends.out;
     // dpkg-deb prints an empty line for a field the package does not have.
     EXPECT_EQ(RunProgram(DPKG_DEB, {"-f", deb, "Recommends"}).out, "\n") << "nothing it needs is a mere recommendation";
 }

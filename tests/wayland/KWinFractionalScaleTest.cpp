@@ -1,10 +1,9 @@
 // Where the compositor prefers a fractional scale (KWin 5.27 offers wp_fractional_scale_v1), the
-// client area is drawn at that scale and shown one to one: read back from KWin's own screenshot
-// in the output's device pixels, the client area equals the real scene's device frame at 1.5,
-// nearest neighbour, for some tick. Drawn at Qt's whole scale of 2 instead, KWin shrinks it and
-// thousands of pixels blur; with the menu bar ending inside a device pixel, KWin stretches the
-// area by half a row. (At 1.25 the 747 x 527 area spans 933.75 x 658.75 device pixels and KWin
-// shows 933 x 658 of them, so no frame can be shown one to one there.)
+// program's window is drawn at that scale and shown one to one: read back from KWin's own
+// screenshot in the output's device pixels, the client area equals the real scene's device frame
+// at 1.25 or 1.5, nearest neighbour, for some tick, and so it does at a whole scale. Drawn at the
+// next whole scale instead, KWin would shrink it and thousands of pixels blur; with the menu bar
+// ending inside a device pixel, KWin would stretch the area by part of a row.
 //
 // The client area is found by its own pixels, not by where the window ends: with KDE's Breeze
 // decoration installed, the last pixel of the window was Breeze's border, and the crop one pixel
@@ -75,18 +74,27 @@ TEST_P(KWinFractionalScaleTest, ClientAreaIsTheDeviceFrameAtThePreferredScale)
     const QImage frame = reference.Frame(scale).convertToFormat(QImage::Format_RGB32);
     long tick = -1;
     QImage seen;
-    for (int attempt = 0; attempt < 5 && tick < 0; ++attempt) {
-        const QImage screen = kwin.Screenshot();
+    QImage screen;
+    bool located = false;
+    for (int attempt = 0; attempt < 8 && tick < 0; ++attempt) {
+        screen = kwin.Screenshot();
         ASSERT_FALSE(screen.isNull()) << "KWin gave no screenshot\n" << kwin.Log().toStdString();
         ASSERT_EQ(screen.width(), qRound(1280 * scale)) << "the screenshot is in device pixels";
+        // The man reaches into the corner's left columns as he starts to climb (a slow start, as
+        // under the sanitizers, grabs that moment): then a later grab finds it.
         const std::optional<QRect> client = FindClientArea(screen, frame);
-        if (!client)
-            screen.save(QStringLiteral("kwin-screen-%1.png").arg(scale));
-        ASSERT_TRUE(client) << "the client area's corner shows nowhere on the output, or more than once";
+        if (!client) {
+            QThread::msleep(400);
+            continue;
+        }
+        located = true;
         ASSERT_TRUE(screen.rect().contains(*client));
         seen = screen.copy(*client);
         tick = reference.Find(seen, scale, running.elapsed() / 30 + 100);
     }
+    if (!located)
+        screen.save(QStringLiteral("kwin-screen-%1.png").arg(scale));
+    ASSERT_TRUE(located) << "the client area's corner shows nowhere on the output, or more than once, in 8 grabs";
     if (tick < 0) {
         const ReferenceScene::Difference closest = reference.Closest(seen, scale, running.elapsed() / 30 + 100);
         seen.save(QStringLiteral("kwin-%1.png").arg(scale));
@@ -96,7 +104,7 @@ TEST_P(KWinFractionalScaleTest, ClientAreaIsTheDeviceFrameAtThePreferredScale)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, KWinFractionalScaleTest, ::testing::Values(1.5),
+INSTANTIATE_TEST_SUITE_P(Scales, KWinFractionalScaleTest, ::testing::Values(1.0, 1.25, 1.5),
                          [](const ::testing::TestParamInfo<double>& info) {
                              return QStringLiteral("Scale%1").arg(qRound(info.param * 100)).toStdString();
                          });

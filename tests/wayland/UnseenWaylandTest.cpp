@@ -2,8 +2,11 @@
 // a client that its window is hidden except that the compositor stops answering its frame
 // callbacks, as Sway does for a window on a workspace not shown. Then the program must not wake
 // up at all; shown again, it first catches up with the ticks that fell due meanwhile, so that the
-// window shows what it would show had it ticked all along, the counter on. On its own subsurface,
-// whose commits Qt does not see, as through Qt's backing store.
+// window shows what it would show had it ticked all along, the counter on.
+//
+// Sway also decorates windows itself (zxdg_decoration_manager_v1): there the program asks for its
+// decorations and draws no title bar of its own; and closing the window (Sway's kill, the close
+// request any title bar's close button sends) ends the program with status 0.
 
 #include "ReferenceScene.h"
 #include "QtPixels.h"
@@ -21,19 +24,8 @@ namespace {
 
 const QSize ClientSize(747, 527);
 
-// Whether the client area goes to its own subsurface (the default) or through Qt's backing store.
-class UnseenWaylandTest : public ::testing::TestWithParam<bool> {};
-
-TEST_P(UnseenWaylandTest, HiddenItSleepsAndShownItCatchesUpWithTheTime)
+std::optional<QRect> WaitForWindow(SwayServer& sway, WaylandProgram& program)
 {
-    SwayServer sway;
-    ASSERT_TRUE(sway.Failure().isEmpty()) << sway.Failure().toStdString();
-    WaylandProgram program(sway.Socket(), sway.RuntimeDir(), {},
-                           GetParam() ? QStringLiteral(TUVRALIN) : QStringLiteral(TUVRALIN_BACKING_STORE));
-    ASSERT_TRUE(program.Start());
-    QElapsedTimer running;
-    running.start();
-
     std::optional<QRect> window;
     for (const QDeadlineTimer deadline(10000); !window && !deadline.hasExpired() && program.Running();) {
         window = sway.WindowOf(program.Pid());
@@ -42,6 +34,19 @@ TEST_P(UnseenWaylandTest, HiddenItSleepsAndShownItCatchesUpWithTheTime)
             QThread::msleep(100);
         }
     }
+    return window;
+}
+
+TEST(UnseenWaylandTest, HiddenItSleepsAndShownItCatchesUpWithTheTime)
+{
+    SwayServer sway;
+    ASSERT_TRUE(sway.Failure().isEmpty()) << sway.Failure().toStdString();
+    WaylandProgram program(sway.Socket(), sway.RuntimeDir());
+    ASSERT_TRUE(program.Start());
+    QElapsedTimer running;
+    running.start();
+
+    const std::optional<QRect> window = WaitForWindow(sway, program);
     ASSERT_TRUE(window) << "no window of the program in Sway's tree\n" << sway.Log().toStdString();
     ASSERT_EQ(window->width(), ClientSize.width()) << "a floating window of its own size";
     // Below the menu bar; Sway draws no decoration here.
@@ -75,7 +80,7 @@ TEST_P(UnseenWaylandTest, HiddenItSleepsAndShownItCatchesUpWithTheTime)
         tick = reference.Find(shown, 1, running.elapsed() / 30 + 10);
     }
     if (tick < 0)
-        shown.save(QStringLiteral("wayland-unseen-%1.png").arg(GetParam() ? "direct" : "qt"));
+        shown.save(QStringLiteral("wayland-unseen.png"));
     ASSERT_GE(tick, 0) << "after being shown again the window shows none of ticks " << expected - 40 << " to "
                        << running.elapsed() / 30 << "; without catching up it would be near tick 70";
     const QRect label = tuvralin::ToQRect(tuvralin::Scene::Label1Area());
@@ -86,8 +91,21 @@ TEST_P(UnseenWaylandTest, HiddenItSleepsAndShownItCatchesUpWithTheTime)
     EXPECT_TRUE(ink) << "the counter shows the cycle that ended while hidden";
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, UnseenWaylandTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-    return std::string(info.param ? "OwnSubsurface" : "QtBackingStore");
-});
+TEST(UnseenWaylandTest, DecoratedBySwayAndClosedItEndsWithStatusZero)
+{
+    SwayServer sway;
+    ASSERT_TRUE(sway.Failure().isEmpty()) << sway.Failure().toStdString();
+    WaylandProgram program(sway.Socket(), sway.RuntimeDir());
+    ASSERT_TRUE(program.Start());
+    const std::optional<QRect> window = WaitForWindow(sway, program);
+    ASSERT_TRUE(window) << "no window of the program in Sway's tree\n" << sway.Log().toStdString();
+    EXPECT_LT(window->height(), ClientSize.height() + 32) << "the menu bar alone above the client area: Sway decorates";
+    QThread::msleep(500);
+
+    ASSERT_TRUE(sway.Command(QStringLiteral("[app_id=\"io.github.tuvralin.Tuvralin\"] kill"))) << "the close request sent";
+    ASSERT_TRUE(program.Process().waitForFinished(5000)) << "closing the window ends the program";
+    EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.Process().exitCode(), 0);
+}
 
 } // namespace

@@ -18,9 +18,7 @@ QStringList Tasks(qint64 pid)
 
 } // namespace
 
-WaylandProgram::WaylandProgram(const QString& socket, const QString& runtimeDir, const QProcessEnvironment& extra,
-                               const QString& program)
-    : program_(program)
+WaylandProgram::WaylandProgram(const QString& socket, const QString& runtimeDir, const QProcessEnvironment& extra)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
@@ -47,7 +45,7 @@ bool WaylandProgram::Start(const QString& stderrFile)
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
     else
         process_.setStandardErrorFile(stderrFile);
-    process_.start(program_, {});
+    process_.start(QStringLiteral(TUVRALIN), {});
     return process_.waitForStarted(5000);
 }
 

@@ -10,9 +10,7 @@
 class WaylandProgram {
 public:
     /// `socket` and `runtimeDir` are the compositor's; `extra` is added to the environment.
-    /// `program`: the program's path; the backing-store build's path runs Qt's path instead.
-    WaylandProgram(const QString& socket, const QString& runtimeDir, const QProcessEnvironment& extra = {},
-                   const QString& program = QStringLiteral(TUVRALIN));
+    WaylandProgram(const QString& socket, const QString& runtimeDir, const QProcessEnvironment& extra = {});
     ~WaylandProgram();
     WaylandProgram(const WaylandProgram&) = delete;
     WaylandProgram& operator=(const WaylandProgram&) = delete;
@@ -30,5 +28,4 @@ public:
 
 private:
     QProcess process_;
-    QString program_;
 };

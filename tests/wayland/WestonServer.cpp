@@ -146,3 +146,11 @@ bool WestonServer::Stop()
     process_.waitForFinished(2000);
     return false;
 }
+
+void WestonServer::Kill()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.kill();
+    process_.waitForFinished(2000);
+}

@@ -31,6 +31,8 @@ public:
 
     /// Ends the compositor; true when it ended by itself after SIGTERM.
     bool Stop();
+    /// Kills the compositor at once (SIGKILL), as a crash would end it.
+    void Kill();
 
 private:
     // Runs one of Weston's own clients against this compositor, in `folder`; its standard output.

@@ -212,9 +212,9 @@ TEST(NoDisplayTest, SaysWhyInOneLineAndExitsWithStatusOne)
          {QStringLiteral("DISPLAY=") + guarded.Display(), QStringLiteral("HOME=") + home.path()},
          {guarded.Display(), QStringLiteral("Authorization required")}, "tuvralin: cannot start: "},
         {QStringLiteral("no compositor"), {noCompositor, QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()},
-         {QStringLiteral("wl_display")}, "tuvralin: cannot start: "},
+         {QStringLiteral("no-such-compositor")}, "tuvralin: cannot start: "},
         {QStringLiteral("no compositor, no runtime folder"), {noCompositor},
-         {QStringLiteral("wl_display"), QStringLiteral("XDG_RUNTIME_DIR")}, "tuvralin: cannot start: "},
+         {QStringLiteral("no-such-compositor"), QStringLiteral("XDG_RUNTIME_DIR")}, "tuvralin: cannot start: "},
         {QStringLiteral("QT_QPA_PLATFORM=bogus"), {QStringLiteral("QT_QPA_PLATFORM=bogus")}, {QStringLiteral("bogus")},
          "tuvralin: cannot start: "},
     };

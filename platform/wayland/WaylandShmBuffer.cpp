@@ -13,7 +13,7 @@ std::unique_ptr<WaylandShmBuffer> WaylandShmBuffer::Create(wl_shm* shm, tuvralin
     std::unique_ptr<WaylandShmBuffer> self(new WaylandShmBuffer);
     const int stride = size.width * 4;
     self->bytes_ = static_cast<std::size_t>(stride) * static_cast<std::size_t>(size.height);
-    const int fd = memfd_create("tuvralin-client-area", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    const int fd = memfd_create("tuvralin-window", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0)
         return nullptr;
     if (ftruncate(fd, static_cast<off_t>(self->bytes_)) != 0) {

@@ -11,9 +11,9 @@
 
 namespace tuvralin {
 
-/// One picture of the client area in shared memory, in the surface's own pixel layout: 32-bit
-/// words of 8-bit red, green and blue (XRGB8888 on a little-endian machine). The compositor may read it from the commit that shows it until it releases it;
-/// only then is it written again.
+/// One picture of the window in shared memory, in the surface's own pixel layout: 32-bit words of
+/// 8-bit red, green and blue (XRGB8888 on a little-endian machine). The compositor may read it
+/// from the commit that shows it until it releases it; only then is it written again.
 class WaylandShmBuffer {
 public:
     /// Null where the memory or the buffer cannot be had.

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+// The client area on a screenshot, found by its colour: the scene's face colour (192, 192, 192)
+// is its background, while no title bar (the program's own, a compositor's) nor the menu bar has
+// it but in a few smoothed pixels of text; so the rows and columns with at least a hundred pixels
+// of it are the client area's, whatever frame lies around it or wherever the compositor put it.
+QRect FaceColouredArea(const QImage& screen);
