@@ -20,6 +20,28 @@ std::uint64_t TickPacing::TakeDue(std::int64_t now)
     return schedule_.TakeDue(now);
 }
 
+TickPacing::Timer TickPacing::OnTimer(const Clock& clock, const RunTicks& run)
+{
+    const std::uint64_t due = TakeDue(clock());
+    if (due == 0)
+        return Timer::Keep;
+    if (!run(due)) {
+        Stop();
+        return Timer::Stop;
+    }
+    return OffTheBeat(clock()) ? Timer::BackOnBeat : Timer::Keep;
+}
+
+TickPacing::Timer TickPacing::Resume(const Clock& clock, const RunTicks& run)
+{
+    const std::uint64_t due = TakeDue(clock());
+    if (due > 0 && !run(due)) {
+        Stop();
+        return Timer::Stop;
+    }
+    return Timer::BackOnBeat;
+}
+
 TickPacing::Change TickPacing::SetUnseen(Unseen why, bool holds)
 {
     const bool wasPaused = Paused();

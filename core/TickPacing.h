@@ -3,6 +3,7 @@
 #include "TickSchedule.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace tuvralin {
 
@@ -22,6 +23,11 @@ public:
     static constexpr std::int64_t Early = 1 * Millisecond;
     /// A timer event later than this should set the timer back on the beat.
     static constexpr std::int64_t OffBeat = 3 * Millisecond;
+
+    /// Nanoseconds on the front end's monotonic clock.
+    using Clock = std::function<std::int64_t()>;
+    /// Runs `ticks` ticks and shows the result; false if they failed, which stops the beat.
+    using RunTicks = std::function<bool(std::uint64_t ticks)>;
 
     /// Why the window cannot be seen; any one of them pauses.
     enum class Unseen : unsigned {
@@ -47,11 +53,25 @@ public:
     /// Nanoseconds from `now` to the next tick's time.
     std::int64_t UntilNext(std::int64_t now) const { return schedule_.UntilNext(now); }
 
+    /// What the front end's timer does after an event or a resume.
+    enum class Timer {
+        Keep,        // goes on with its own period
+        BackOnBeat,  // next fires after UntilNext(now), then with its period again
+        Stop,        // the ticks failed: no timer ever again
+    };
+    /// A timer event: the ticks that fell due by the clock go to `run` (none while paused or
+    /// stopped). A timer keeps its own phase, and a late event drifts it: then it is set back
+    /// on the beat.
+    Timer OnTimer(const Clock& clock, const RunTicks& run);
+    /// After Change::Resumed: the ticks that fell due meanwhile go to `run` at once, and the
+    /// timer goes on from the next tick's time.
+    Timer Resume(const Clock& clock, const RunTicks& run);
+
     /// What a change of the reasons to pause asks of the front end.
     enum class Change {
         None,     // ticking goes on as it was, or stays paused
         Paused,   // stop the timer
-        Resumed,  // run TakeDue(now) at once, then set the timer to fire after UntilNext(now)
+        Resumed,  // call Resume(), or run TakeDue(now) at once and set the timer after UntilNext(now)
     };
     /// The reason starts or stops holding.
     Change SetUnseen(Unseen why, bool holds);

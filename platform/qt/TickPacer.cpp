@@ -13,6 +13,7 @@ int CeilingMilliseconds(std::int64_t ns) { return static_cast<int>((ns + TickPac
 TickPacer::TickPacer(RunTicks run, QObject* parent)
     : QObject(parent)
     , run_(std::move(run))
+    , now_([this] { return Now(); })
 {
     monotonic_.start();
     timer1_.setTimerType(Qt::PreciseTimer);
@@ -51,26 +52,20 @@ void TickPacer::Stop()
     resumeOnBeat_.stop();
 }
 
-bool TickPacer::RunDue()
-{
-    const std::uint64_t due = pacing_.TakeDue(Now());
-    if (due > 0 && !run_(due)) {
-        Stop();
-        return false;
-    }
-    return true;
-}
+void TickPacer::OnTimer1() { Apply(pacing_.OnTimer(now_, run_)); }
 
-void TickPacer::OnTimer1()
+void TickPacer::Apply(TickPacing::Timer next)
 {
-    if (pacing_.Stopped() || Paused())
-        return;
-    const std::uint64_t before = pacing_.TicksTaken();
-    if (!RunDue())
-        return;
-    // Qt keeps a late periodic timer on its own new phase; the beat is the schedule's.
-    if (pacing_.TicksTaken() != before && pacing_.OffTheBeat(Now()))
+    switch (next) {
+    case TickPacing::Timer::Keep:
+        break;
+    case TickPacing::Timer::BackOnBeat:
         BackOnBeat();
+        break;
+    case TickPacing::Timer::Stop:
+        Stop();
+        break;
+    }
 }
 
 void TickPacer::BackOnBeat()
@@ -89,8 +84,7 @@ void TickPacer::SetUnseen(Unseen why, bool holds)
         resumeOnBeat_.stop();
         break;
     case TickPacing::Change::Resumed:
-        if (RunDue())
-            BackOnBeat();
+        Apply(pacing_.Resume(now_, run_));
         break;
     }
 }

@@ -24,10 +24,8 @@ public:
     static constexpr int TickInterval = static_cast<int>(TickPacing::Interval / TickPacing::Millisecond);  // ms
     using Unseen = TickPacing::Unseen;
 
-    /// Nanoseconds on a monotonic clock.
-    using Clock = std::function<std::int64_t()>;
-    /// Runs `ticks` ticks and shows the result; false if they failed, which stops the beat.
-    using RunTicks = std::function<bool(std::uint64_t ticks)>;
+    using Clock = TickPacing::Clock;
+    using RunTicks = TickPacing::RunTicks;
 
     explicit TickPacer(RunTicks run, QObject* parent = nullptr);
 
@@ -53,13 +51,14 @@ public:
 
 private:
     std::int64_t Now() const;
-    /// Runs what fell due by now; false if that failed.
-    bool RunDue();
+    /// Sets the timers as the pacing says.
+    void Apply(TickPacing::Timer next);
     /// Timer1 again, from the next tick's due time on.
     void BackOnBeat();
 
     RunTicks run_;
-    Clock clock_;
+    Clock clock_;  // a test's, or none for the monotonic one
+    Clock now_;    // what the pacing reads
     QElapsedTimer monotonic_;
     TickPacing pacing_;
     QTimer timer1_;

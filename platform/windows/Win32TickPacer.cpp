@@ -22,6 +22,7 @@ HANDLE MakeTimer()
 
 Win32TickPacer::Win32TickPacer(RunTicks run)
     : run_(std::move(run))
+    , now_([this] { return Now(); })
     , timer1_(MakeTimer())
 {
     if (!timer1_)
@@ -53,27 +54,22 @@ void Win32TickPacer::Stop()
     Disarm();
 }
 
-bool Win32TickPacer::RunDue()
-{
-    const std::uint64_t due = pacing_.TakeDue(Now());
-    if (due > 0 && !run_(due)) {
-        Stop();
-        return false;
-    }
-    return true;
-}
+void Win32TickPacer::OnTimer1() { Apply(pacing_.OnTimer(now_, run_)); }
 
-void Win32TickPacer::OnTimer1()
+void Win32TickPacer::Apply(TickPacing::Timer next)
 {
-    if (pacing_.Stopped() || Paused())
-        return;
-    const std::uint64_t before = pacing_.TicksTaken();
-    if (!RunDue())
-        return;
-    // A timer keeps its own phase, and a window timer rounds to the system's clock: the beat is
-    // the schedule's.
-    if (pacing_.TicksTaken() != before && pacing_.OffTheBeat(Now()))
+    switch (next) {
+    case TickPacing::Timer::Keep:
+        break;
+    case TickPacing::Timer::BackOnBeat:
+        // A timer keeps its own phase, and a window timer rounds to the system's clock: the
+        // beat is the schedule's.
         Arm();
+        break;
+    case TickPacing::Timer::Stop:
+        Stop();
+        break;
+    }
 }
 
 void Win32TickPacer::Arm()
@@ -128,8 +124,7 @@ void Win32TickPacer::SetUnseen(Unseen why, bool holds)
         Disarm();
         break;
     case TickPacing::Change::Resumed:
-        if (RunDue())
-            Arm();
+        Apply(pacing_.Resume(now_, run_));
         break;
     }
 }

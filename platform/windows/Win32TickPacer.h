@@ -18,12 +18,14 @@ namespace tuvralin {
 class Win32TickPacer {
 public:
     using Unseen = TickPacing::Unseen;
-    /// Runs `ticks` ticks and shows the result; false if they failed, which stops the beat.
-    using RunTicks = std::function<bool(std::uint64_t ticks)>;
+    using RunTicks = TickPacing::RunTicks;
     /// The window timer's id during modal loops.
     static constexpr UINT_PTR ModalTimerId = 1;
 
     explicit Win32TickPacer(RunTicks run);
+    // The pacing reads the clock through this object.
+    Win32TickPacer(const Win32TickPacer&) = delete;
+    Win32TickPacer& operator=(const Win32TickPacer&) = delete;
 
     /// Starts the beat now; the first tick falls due one interval later.
     void Start();
@@ -48,12 +50,14 @@ public:
 
 private:
     std::int64_t Now() const;
-    bool RunDue();
+    /// Sets the timer as the pacing says.
+    void Apply(TickPacing::Timer next);
     /// The timer, to fire at the next tick's due time.
     void Arm();
     void Disarm();
 
     RunTicks run_;
+    TickPacing::Clock now_;  // what the pacing reads
     KernelHandle timer1_;
     std::int64_t frequency_ = 1;  // of the performance counter, per second
     TickPacing pacing_;

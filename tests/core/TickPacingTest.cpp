@@ -77,5 +77,53 @@ TEST(TickPacingTest, AfterAFailedTickNothingIsDueAndNothingResumes)
     EXPECT_EQ(pacing.TakeDue(20'000 * Ms), 0u);
 }
 
+// Every front end's timer follows the same answers: keep the period while events come on the
+// beat, back on the beat after a late one, nothing while paused, and no timer ever again once
+// the ticks failed.
+TEST(TickPacingTest, TimerEventsRunTheDueTicksAndSayWhatTheTimerDoes)
+{
+    const struct Row {
+        std::int64_t at;  // ms
+        bool fail;        // the ticks run at this event fail
+        std::uint64_t ran;
+        TickPacing::Timer next;
+    } rows[] = {
+        {30, false, 1, TickPacing::Timer::Keep},
+        {61, false, 1, TickPacing::Timer::Keep},        // 1 ms late is on the beat
+        {99, false, 1, TickPacing::Timer::BackOnBeat},  // 9 ms late
+        {100, false, 0, TickPacing::Timer::Keep},       // nothing due: nothing to set
+        {200, true, 3, TickPacing::Timer::Stop},
+        {300, false, 0, TickPacing::Timer::Keep},       // stopped for good
+    };
+    TickPacing pacing;
+    pacing.Start(0);
+    std::int64_t now = 0;
+    for (const Row& row : rows) {
+        now = row.at * Ms;
+        std::uint64_t ran = 0;
+        const auto next = pacing.OnTimer([&now] { return now; }, [&ran, &row](std::uint64_t ticks) {
+            ran = ticks;
+            return !row.fail;
+        });
+        EXPECT_EQ(ran, row.ran) << "event at " << row.at;
+        EXPECT_EQ(next, row.next) << "event at " << row.at;
+    }
+    EXPECT_TRUE(pacing.Stopped());
+}
+
+TEST(TickPacingTest, ResumingRunsWhatFellDueAndPutsTheTimerOnTheBeat)
+{
+    TickPacing pacing;
+    pacing.Start(0);
+    ASSERT_EQ(pacing.SetUnseen(Unseen::Unmapped, true), Change::Paused);
+    std::int64_t now = 1000 * Ms;
+    std::uint64_t ran = 0;
+    ASSERT_EQ(pacing.SetUnseen(Unseen::Unmapped, false), Change::Resumed);
+    EXPECT_EQ(pacing.Resume([&now] { return now; }, [&ran](std::uint64_t ticks) { return ran = ticks, true; }),
+              TickPacing::Timer::BackOnBeat);
+    EXPECT_EQ(ran, 33u) << "ticks 1 ... 33 fell due while it was unseen";
+    EXPECT_EQ(pacing.UntilNext(now), 20 * Ms);
+}
+
 } // namespace
 } // namespace tuvralin
