@@ -10,9 +10,7 @@
 #include "WaylandProgram.h"
 #include "WholeTickShots.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -29,14 +27,11 @@ TEST(CageWindowTest, ShowsItsOwnTitleBarAndWholeTickFrames)
     QElapsedTimer running;
     running.start();
 
-    QRect client;
     QImage screen;
-    for (const QDeadlineTimer deadline(10000); client.size() != ClientSize && !deadline.hasExpired() && program.Running();) {
-        QThread::msleep(200);
-        screen = cage.Screenshot();
-        ASSERT_FALSE(screen.isNull()) << "grim gave no picture\n" << cage.Log().right(2000).toStdString();
-        client = FaceColouredArea(screen);
-    }
+    const std::optional<QRect> found = WaitForFaceColouredArea([&cage] { return cage.Screenshot(); },
+                                                               [&program] { return program.Running(); }, ClientSize, screen);
+    ASSERT_TRUE(found) << "grim gave no picture\n" << cage.Log().right(2000).toStdString();
+    const QRect client = *found;
     ASSERT_EQ(client.size(), ClientSize) << "no client area of the scene's size on cage's output";
     EXPECT_EQ(client.left(), 0) << "cage shows the window at its top-left corner";
     ASSERT_GE(client.top(), 40) << "a title bar and a menu bar above the client area";

@@ -1,5 +1,8 @@
 #include "FaceColouredArea.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -30,4 +33,18 @@ QRect FaceColouredArea(const QImage& screen)
     const auto [top, bottom] = span(rows);
     const auto [left, right] = span(columns);
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+std::optional<QRect> WaitForFaceColouredArea(const std::function<QImage()>& grab, const std::function<bool()>& running,
+                                             const QSize& size, QImage& screen)
+{
+    QRect area;
+    for (const QDeadlineTimer deadline(10000); area.size() != size && !deadline.hasExpired() && running();) {
+        QThread::msleep(200);
+        screen = grab();
+        if (screen.isNull())
+            return std::nullopt;
+        area = FaceColouredArea(screen);
+    }
+    return area;
 }

@@ -4,15 +4,10 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
-#include <QThread>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -23,82 +18,41 @@ constexpr const char* Installed = "/usr/bin/kwin_wayland";
 
 bool KWinServer::Installed() { return QFileInfo::exists(QString::fromLatin1(::Installed)); }
 
-KWinServer::KWinServer(double scale) : runtime_(QDir::tempPath() + QStringLiteral("/tuvralin-kwin-XXXXXX"))
+KWinServer::KWinServer(double scale) : process_(QStringLiteral("kwin_wayland"), {QStringLiteral("kwin.log")})
 {
-    if (!runtime_.isValid()) {
-        failure_ = QStringLiteral("cannot make a runtime folder: ") + runtime_.errorString();
+    if (process_.Failed())
         return;
-    }
-    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // A plain copy keeps the program but not its file capability.
-    const QString kwin = runtime_.filePath(QStringLiteral("kwin_wayland"));
+    const QString kwin = process_.FilePath(QStringLiteral("kwin_wayland"));
     if (!QFile::copy(QString::fromLatin1(::Installed), kwin)) {
-        failure_ = QStringLiteral("cannot copy kwin_wayland (is the kwin-wayland package installed?)");
+        process_.Fail(QStringLiteral("cannot copy kwin_wayland (is the kwin-wayland package installed?)"));
         return;
     }
-    socket_ = QStringLiteral("tuvralin-kwin");
-    const QString busFile = runtime_.filePath(QStringLiteral("bus"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM",
-                             "QT_SCALE_FACTOR"})
+    process_.SetSocket(QStringLiteral("tuvralin-kwin"));
+    const QString busFile = process_.FilePath(QStringLiteral("bus"));
+    QProcessEnvironment environment = process_.Environment();
+    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR"})
         environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-    environment.insert(QStringLiteral("HOME"), runtime_.path());
+    environment.insert(QStringLiteral("HOME"), process_.RuntimeDir());
     environment.insert(QStringLiteral("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
-    process_.setProcessEnvironment(environment);
-    process_.setWorkingDirectory(runtime_.path());
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.setStandardOutputFile(runtime_.filePath(QStringLiteral("kwin.log")));
-    process_.setStandardInputFile(QProcess::nullDevice());
     // The bus's address is written where the test can read it, then KWin takes over the shell.
     const QString command = QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\" > '%1' && exec '%2' --virtual --width 1280 "
                                            "--height 1024 --scale %3 --socket %4 --no-lockscreen --no-global-shortcuts")
-                                .arg(busFile, kwin, QString::number(scale), socket_);
+                                .arg(busFile, kwin, QString::number(scale), process_.Socket());
     // A process group of its own: dbus-run-session leaves KWin and the bus running when it is
     // ended alone, so the whole group is ended with the test.
-    process_.setChildProcessModifier([] { setsid(); });
-    process_.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), command});
-    if (!process_.waitForStarted(5000)) {
-        failure_ = QStringLiteral("cannot start dbus-run-session: ") + process_.errorString();
+    if (!process_.Start(QStringLiteral("dbus-run-session"),
+                        {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), command}, environment,
+                        QStringLiteral("dbus-run-session"), CompositorProcess::Group::Own))
         return;
-    }
-    const QDeadlineTimer deadline(20000);
-    while (!QFileInfo::exists(runtime_.filePath(socket_)) || bus_.isEmpty()) {
+    const QString socketPath = process_.FilePath(process_.Socket());
+    const auto ready = [this, &busFile, &socketPath] {
         QFile file(busFile);
         if (file.open(QIODevice::ReadOnly))
             bus_ = QString::fromUtf8(file.readAll().trimmed());
-        if (process_.state() != QProcess::Running) {
-            failure_ = QStringLiteral("kwin_wayland ended at start:\n") + Log();
-            return;
-        }
-        if (deadline.hasExpired()) {
-            failure_ = QStringLiteral("kwin_wayland made no socket within 20 s:\n") + Log();
-            return;
-        }
-        QThread::msleep(50);
-    }
-}
-
-KWinServer::~KWinServer()
-{
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    const pid_t group = static_cast<pid_t>(process_.processId());
-    ::kill(-group, SIGTERM);
-    if (!process_.waitForFinished(5000)) {
-        ::kill(-group, SIGKILL);
-        process_.waitForFinished(2000);
-    }
-    // KWin and the bus may outlive dbus-run-session by a moment.
-    for (int attempt = 0; attempt < 50 && ::kill(-group, 0) == 0; ++attempt)
-        QThread::msleep(20);
-    ::kill(-group, SIGKILL);
-}
-
-QString KWinServer::Log() const
-{
-    QFile file(runtime_.filePath(QStringLiteral("kwin.log")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return QFileInfo::exists(socketPath) && !bus_.isEmpty();
+    };
+    process_.WaitFor(ready, 20000, 50, QStringLiteral("no socket"));
 }
 
 QImage KWinServer::Screenshot()

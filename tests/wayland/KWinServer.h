@@ -1,9 +1,9 @@
 #pragma once
 
+#include "CompositorProcess.h"
+
 #include <QImage>
-#include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
 
 // A private KWin for one test: `kwin_wayland --virtual` at a given output scale, on a session
 // bus of its own (dbus-run-session), which also serves its screenshots (org.kde.KWin.ScreenShot2,
@@ -15,22 +15,16 @@ public:
     static bool Installed();
 
     explicit KWinServer(double scale);
-    ~KWinServer();
-    KWinServer(const KWinServer&) = delete;
-    KWinServer& operator=(const KWinServer&) = delete;
 
-    const QString& Failure() const { return failure_; }
-    const QString& Socket() const { return socket_; }
-    QString RuntimeDir() const { return runtime_.path(); }
-    QString Log() const;
+    const QString& Failure() const { return process_.Failure(); }
+    const QString& Socket() const { return process_.Socket(); }
+    QString RuntimeDir() const { return process_.RuntimeDir(); }
+    QString Log() const { return process_.Log(); }
 
     /// The whole output in its own device pixels, as KWin composites it, or a null image.
     QImage Screenshot();
 
 private:
-    QTemporaryDir runtime_;
-    QProcess process_;
-    QString socket_;
+    CompositorProcess process_;
     QString bus_;
-    QString failure_;
 };

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "CompositorProcess.h"
 #include "XvfbServer.h"
 
 #include <QImage>
-#include <QProcess>
-#include <QRect>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <memory>
@@ -15,8 +13,7 @@ class X11Probe;
 
 // A private Mutter for one test, GNOME's compositor: `mutter --nested --wayland` in a window of
 // a private Xvfb, on a session bus of its own (dbus-run-session), with no title bars of its own
-// for Wayland clients. What it composites is grabbed from its window on the X server. Ended with
-// the test.
+// for Wayland clients. What it composites is grabbed from its window on the X server.
 class MutterServer {
 public:
     /// Whether Mutter is installed at all (Debian: mutter).
@@ -24,23 +21,19 @@ public:
 
     MutterServer();
     ~MutterServer();
-    MutterServer(const MutterServer&) = delete;
-    MutterServer& operator=(const MutterServer&) = delete;
 
-    const QString& Failure() const { return failure_; }
-    const QString& Socket() const { return socket_; }
-    QString RuntimeDir() const { return runtime_.path(); }
-    QString Log() const;
+    const QString& Failure() const { return process_.Failure(); }
+    const QString& Socket() const { return process_.Socket(); }
+    QString RuntimeDir() const { return process_.RuntimeDir(); }
+    QString Log() const { return process_.Log(); }
 
     /// Mutter's output as it last drew it, or a null image.
     QImage Screenshot();
 
 private:
-    QTemporaryDir runtime_;
+    // In this order: the probe's connection ends first, then Mutter, then the X server under it.
     XvfbServer xvfb_;
+    CompositorProcess process_;
     std::unique_ptr<X11Probe> probe_;
-    QProcess process_;
-    QString socket_;
-    QString failure_;
     std::uint32_t window_ = 0;  // Mutter's on the X server
 };

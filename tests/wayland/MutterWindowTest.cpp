@@ -11,9 +11,7 @@
 #include "WaylandProgram.h"
 #include "WholeTickShots.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -32,14 +30,11 @@ TEST(MutterWindowTest, ShowsItsOwnTitleBarAndWholeTickFrames)
     QElapsedTimer running;
     running.start();
 
-    QRect client;
     QImage screen;
-    for (const QDeadlineTimer deadline(10000); client.size() != ClientSize && !deadline.hasExpired() && program.Running();) {
-        QThread::msleep(200);
-        screen = mutter.Screenshot();
-        ASSERT_FALSE(screen.isNull()) << "no picture of Mutter's output";
-        client = FaceColouredArea(screen);
-    }
+    const std::optional<QRect> found = WaitForFaceColouredArea([&mutter] { return mutter.Screenshot(); },
+                                                               [&program] { return program.Running(); }, ClientSize, screen);
+    ASSERT_TRUE(found) << "no picture of Mutter's output";
+    const QRect client = *found;
     ASSERT_EQ(client.size(), ClientSize) << "no client area of the scene's size on Mutter's output\n"
                                          << mutter.Log().right(2000).toStdString();
     ASSERT_GE(client.top(), 64);

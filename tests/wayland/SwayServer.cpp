@@ -1,12 +1,10 @@
 #include "SwayServer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcessEnvironment>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -49,141 +47,84 @@ bool WritableBy(const char* folder, uid_t user)
 
 } // namespace
 
-SwayServer::SwayServer() : runtime_(QDir::tempPath() + QStringLiteral("/tuvralin-sway-XXXXXX"))
+SwayServer::SwayServer() : process_(QStringLiteral("sway"))
 {
-    if (!runtime_.isValid()) {
-        failure_ = QStringLiteral("cannot make a runtime folder: ") + runtime_.errorString();
+    if (process_.Failed())
         return;
-    }
-    const bool root = geteuid() == 0;
-    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (root && chown(QFile::encodeName(runtime_.path()).constData(), Nobody, Nobody) != 0) {
-        failure_ = QStringLiteral("cannot hand the runtime folder to user 65534");
+    const QStringList sway = process_.Unprivileged({QStringLiteral("sway"), QStringLiteral("-c"),
+                                                    process_.FilePath(QStringLiteral("config"))});
+    if (process_.Failed())
         return;
-    }
-    QFile config(runtime_.filePath(QStringLiteral("config")));
+    QFile config(process_.FilePath(QStringLiteral("config")));
     if (!config.open(QIODevice::WriteOnly) || config.write(Config) < 0) {
-        failure_ = QStringLiteral("cannot write Sway's config");
+        process_.Fail(QStringLiteral("cannot write Sway's config"));
         return;
     }
     config.close();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SWAYSOCK"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    QProcessEnvironment environment = process_.Environment();
+    environment.remove(QStringLiteral("SWAYSOCK"));
     environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
     environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
     environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
-    process_.setProcessEnvironment(environment);
-    process_.setWorkingDirectory(runtime_.path());
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.setStandardOutputFile(runtime_.filePath(QStringLiteral("sway.log")));
-    process_.setStandardInputFile(QProcess::nullDevice());
-    const QStringList sway = {QStringLiteral("sway"), QStringLiteral("-c"), config.fileName()};
-    const QStringList unprivileged = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
-                                                 QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")} +
-                                     sway;
-    if (root && !WritableBy("/dev/shm", Nobody)) {
+    const QString what = QStringLiteral("sway (is the sway package installed?)");
+    if (geteuid() == 0 && !WritableBy("/dev/shm", Nobody)) {
         // wlroots makes its buffers with shm_open(), in /dev/shm and nowhere else; in a root file
         // system whose /dev/shm only root may write (a bare chroot), Sway as user 65534 then draws
         // nothing ("Failed to allocate buffer") and grim gets no picture. Sway gets a /dev/shm of
         // its own then, in a mount namespace of its own; the test's clients keep the real one.
-        process_.start(QStringLiteral("unshare"),
-                       QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                                   QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                   QStringLiteral("mount -t tmpfs -o mode=1777,size=64m tmpfs /dev/shm && exec \"$@\""),
-                                   QStringLiteral("sh")} +
-                           unprivileged);
-    } else if (root) {
-        process_.start(unprivileged.first(), unprivileged.mid(1));
-    } else {
-        process_.start(sway.first(), sway.mid(1));
-    }
-    if (!process_.waitForStarted(5000)) {
-        failure_ = QStringLiteral("cannot start sway (is the sway package installed?): ") + process_.errorString();
+        if (!process_.Start(QStringLiteral("unshare"),
+                            QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                        QStringLiteral("private"), QStringLiteral("--"), QStringLiteral("sh"),
+                                        QStringLiteral("-c"),
+                                        QStringLiteral("mount -t tmpfs -o mode=1777,size=64m tmpfs /dev/shm && exec \"$@\""),
+                                        QStringLiteral("sh")} +
+                                sway,
+                            environment, what))
+            return;
+    } else if (!process_.Start(sway.first(), sway.mid(1), environment, what)) {
         return;
     }
     // Sway names its sockets itself: wayland-N for clients, sway-ipc.UID.PID.sock for swaymsg.
-    const QDeadlineTimer deadline(10000);
-    while (socket_.isEmpty() || ipcSocket_.isEmpty()) {
-        const QDir folder(runtime_.path());
+    const QDir folder(process_.RuntimeDir());
+    const auto sockets = [this, &folder] {
         for (const QString& name : folder.entryList({QStringLiteral("wayland-?")}, QDir::System))
-            socket_ = name;
+            process_.SetSocket(name);
         for (const QString& name : folder.entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System))
             ipcSocket_ = folder.filePath(name);
-        if (!socket_.isEmpty() && !ipcSocket_.isEmpty())
-            break;
-        if (process_.state() != QProcess::Running) {
-            failure_ = QStringLiteral("sway ended at start:\n") + Log();
-            return;
-        }
-        if (deadline.hasExpired()) {
-            failure_ = QStringLiteral("sway made no sockets within 10 s:\n") + Log();
-            return;
-        }
-        QThread::msleep(50);
-    }
+        return !process_.Socket().isEmpty() && !ipcSocket_.isEmpty();
+    };
+    if (!process_.WaitFor(sockets, 10000, 50, QStringLiteral("no sockets")))
+        return;
     // The IPC socket may appear just before Sway answers on it.
     bool ok = false;
     for (int attempt = 0; attempt < 50 && !ok; ++attempt) {
-        Run(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_version")}, &ok);
+        Message({QStringLiteral("-t"), QStringLiteral("get_version")}, &ok);
         if (!ok)
             QThread::msleep(50);
     }
     if (!ok)
-        failure_ = QStringLiteral("swaymsg cannot reach sway:\n") + Log();
+        process_.Fail(QStringLiteral("swaymsg cannot reach sway:\n") + Log());
 }
 
-SwayServer::~SwayServer()
+QByteArray SwayServer::Message(const QStringList& arguments, bool* ok)
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(2000);
-    }
-}
-
-QString SwayServer::Log() const
-{
-    QFile file(runtime_.filePath(QStringLiteral("sway.log")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-QByteArray SwayServer::Run(const QString& program, const QStringList& arguments, bool* ok)
-{
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-    environment.insert(QStringLiteral("SWAYSOCK"), ipcSocket_);
-    client.setProcessEnvironment(environment);
-    client.setWorkingDirectory(runtime_.path());
-    client.start(program, arguments);
-    const bool finished = client.waitForFinished(5000);
-    if (!finished) {
-        client.kill();
-        client.waitForFinished(1000);
-    }
-    if (ok)
-        *ok = finished && client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
-    return client.readAllStandardOutput();
+    QProcessEnvironment swaysock;
+    swaysock.insert(QStringLiteral("SWAYSOCK"), ipcSocket_);
+    return process_.RunClient(QStringLiteral("swaymsg"), arguments, swaysock, {}, ok);
 }
 
 bool SwayServer::Command(const QString& command)
 {
     bool ok = false;
-    Run(QStringLiteral("swaymsg"), {command}, &ok);
+    Message({command}, &ok);
     return ok;
 }
 
 std::optional<QRect> SwayServer::WindowOf(qint64 pid)
 {
     bool ok = false;
-    const QByteArray tree = Run(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")}, &ok);
+    const QByteArray tree = Message({QStringLiteral("-t"), QStringLiteral("get_tree")}, &ok);
     if (!ok)
         return std::nullopt;
     return FindWindow(QJsonDocument::fromJson(tree).object(), pid);
@@ -191,9 +132,9 @@ std::optional<QRect> SwayServer::WindowOf(qint64 pid)
 
 QImage SwayServer::Screenshot()
 {
-    const QString file = runtime_.filePath(QStringLiteral("shot-%1.png").arg(++shots_));
+    const QString file = process_.FilePath(QStringLiteral("shot-%1.png").arg(++shots_));
     bool ok = false;
-    Run(QStringLiteral("grim"), {file}, &ok);
+    process_.RunClient(QStringLiteral("grim"), {file}, {}, {}, &ok);
     if (!ok)
         return {};
     return QImage(file).convertToFormat(QImage::Format_RGB32);

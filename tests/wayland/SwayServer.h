@@ -1,10 +1,10 @@
 #pragma once
 
+#include "CompositorProcess.h"
+
 #include <QImage>
-#include <QProcess>
 #include <QRect>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -12,19 +12,16 @@
 // sending frame callbacks to a window nobody can see, as on another workspace. Sway refuses to
 // run as root, so as root it runs as the unprivileged user 65534 in a runtime folder of that
 // user's; the test's clients, as root, may still use its sockets. Where that user cannot write
-// /dev/shm, Sway gets one of its own. Ended with the test.
+// /dev/shm, Sway gets one of its own.
 class SwayServer {
 public:
     SwayServer();
-    ~SwayServer();
-    SwayServer(const SwayServer&) = delete;
-    SwayServer& operator=(const SwayServer&) = delete;
 
     /// Empty once the compositor listens on its sockets; otherwise what went wrong.
-    const QString& Failure() const { return failure_; }
-    const QString& Socket() const { return socket_; }
-    QString RuntimeDir() const { return runtime_.path(); }
-    QString Log() const;
+    const QString& Failure() const { return process_.Failure(); }
+    const QString& Socket() const { return process_.Socket(); }
+    QString RuntimeDir() const { return process_.RuntimeDir(); }
+    QString Log() const { return process_.Log(); }
     /// The lines of Sway's log that report errors, for a failure message.
     QString Errors() const;
 
@@ -36,12 +33,10 @@ public:
     QImage Screenshot();
 
 private:
-    QByteArray Run(const QString& program, const QStringList& arguments, bool* ok = nullptr);
+    // Runs swaymsg with `arguments`; its output, and in `ok` whether it succeeded.
+    QByteArray Message(const QStringList& arguments, bool* ok);
 
-    QTemporaryDir runtime_;
-    QProcess process_;
-    QString socket_;
+    CompositorProcess process_;
     QString ipcSocket_;
-    QString failure_;
     int shots_ = 0;
 };

@@ -1,12 +1,9 @@
 #include "WestonServer.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
-#include <QThread>
 
 namespace {
 
@@ -25,132 +22,53 @@ startup-animation=none
 focus-animation=none
 )";
 
-QString ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 } // namespace
 
-WestonServer::WestonServer(int scale) : runtime_(QDir::tempPath() + QStringLiteral("/tuvralin-weston-XXXXXX"))
+// Weston writes its own log with --log; its standard output and error go beside it.
+WestonServer::WestonServer(int scale)
+    : process_(QStringLiteral("weston"), {QStringLiteral("weston.log"), QStringLiteral("weston.out")})
 {
-    if (!runtime_.isValid()) {
-        failure_ = QStringLiteral("cannot make a runtime folder: ") + runtime_.errorString();
+    if (process_.Failed())
         return;
-    }
-    // Wayland libraries refuse a runtime folder that others may enter.
-    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile config(runtime_.filePath(QStringLiteral("weston.ini")));
+    QFile config(process_.FilePath(QStringLiteral("weston.ini")));
     if (!config.open(QIODevice::WriteOnly) || config.write(Config) < 0) {
-        failure_ = QStringLiteral("cannot write weston.ini");
+        process_.Fail(QStringLiteral("cannot write weston.ini"));
         return;
     }
     config.close();
 
-    socket_ = QStringLiteral("tuvralin-test-%1").arg(QCoreApplication::applicationPid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-    process_.setProcessEnvironment(environment);
-    process_.setWorkingDirectory(runtime_.path());
-    // Into a file, not a pipe: the shell's helper clients must not hold the test's output open.
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.setStandardOutputFile(runtime_.filePath(QStringLiteral("weston.out")));
-    process_.setStandardInputFile(QProcess::nullDevice());
+    process_.SetSocket(QStringLiteral("tuvralin-test-%1").arg(QCoreApplication::applicationPid()));
     // The pixman renderer: the headless backend draws nothing without a renderer, and there is
     // no GPU to count on. --debug lets weston-screenshooter and weston-debug in.
-    process_.start(QStringLiteral("weston"),
-                   {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
-                    QStringLiteral("--width=1280"), QStringLiteral("--height=1024"),
-                    QStringLiteral("--socket=") + socket_, QStringLiteral("--config=") + config.fileName(),
-                    QStringLiteral("--log=") + runtime_.filePath(QStringLiteral("weston.log")),
-                    QStringLiteral("--idle-time=0"), QStringLiteral("--debug"), QStringLiteral("--scale=%1").arg(scale)});
-    if (!process_.waitForStarted(5000)) {
-        failure_ = QStringLiteral("cannot start weston (is the weston package installed?): ") + process_.errorString();
+    const QStringList arguments = {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
+                                   QStringLiteral("--width=1280"), QStringLiteral("--height=1024"),
+                                   QStringLiteral("--socket=") + process_.Socket(),
+                                   QStringLiteral("--config=") + config.fileName(),
+                                   QStringLiteral("--log=") + process_.FilePath(QStringLiteral("weston.log")),
+                                   QStringLiteral("--idle-time=0"), QStringLiteral("--debug"),
+                                   QStringLiteral("--scale=%1").arg(scale)};
+    if (!process_.Start(QStringLiteral("weston"), arguments, process_.Environment(),
+                        QStringLiteral("weston (is the weston package installed?)")))
         return;
-    }
-    const QString socketPath = runtime_.filePath(socket_);
-    const QDeadlineTimer deadline(5000);
-    while (!QFileInfo::exists(socketPath)) {
-        if (process_.state() != QProcess::Running) {
-            failure_ = QStringLiteral("weston ended at start:\n") + Log();
-            return;
-        }
-        if (deadline.hasExpired()) {
-            failure_ = QStringLiteral("weston made no socket within 5 s:\n") + Log();
-            return;
-        }
-        QThread::msleep(20);
-    }
-}
-
-WestonServer::~WestonServer()
-{
-    Stop();
-}
-
-QString WestonServer::Log() const
-{
-    return ReadFile(runtime_.filePath(QStringLiteral("weston.log"))) +
-           ReadFile(runtime_.filePath(QStringLiteral("weston.out")));
-}
-
-QByteArray WestonServer::RunClient(const QString& program, const QStringList& arguments, const QString& folder)
-{
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-    client.setProcessEnvironment(environment);
-    client.setWorkingDirectory(folder);
-    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    client.start(program, arguments);
-    if (!client.waitForFinished(5000)) {
-        client.kill();
-        client.waitForFinished(1000);
-        return {};
-    }
-    return client.readAllStandardOutput();
+    const QString socketPath = process_.FilePath(process_.Socket());
+    process_.WaitFor([&socketPath] { return QFileInfo::exists(socketPath); }, 5000, 20, QStringLiteral("no socket"));
 }
 
 QString WestonServer::SceneGraph()
 {
-    return QString::fromUtf8(RunClient(QStringLiteral("weston-debug"), {QStringLiteral("scene-graph")}, runtime_.path()));
+    return QString::fromUtf8(process_.RunClient(QStringLiteral("weston-debug"), {QStringLiteral("scene-graph")}));
 }
 
 QImage WestonServer::Screenshot()
 {
     // weston-screenshooter names its file after the current second: one folder per shot.
-    QDir folder(runtime_.path());
+    QDir folder(process_.RuntimeDir());
     const QString name = QStringLiteral("shot-%1").arg(++shots_);
     if (!folder.mkdir(name) || !folder.cd(name))
         return {};
-    RunClient(QStringLiteral("weston-screenshooter"), {}, folder.path());
+    process_.RunClient(QStringLiteral("weston-screenshooter"), {}, {}, folder.path());
     const QStringList files = folder.entryList({QStringLiteral("*.png")}, QDir::Files);
     if (files.size() != 1)
         return {};
     return QImage(folder.filePath(files.first())).convertToFormat(QImage::Format_RGB32);
-}
-
-bool WestonServer::Stop()
-{
-    if (process_.state() == QProcess::NotRunning)
-        return process_.exitStatus() == QProcess::NormalExit;
-    process_.terminate();
-    if (process_.waitForFinished(5000))
-        return process_.exitStatus() == QProcess::NormalExit;
-    process_.kill();
-    process_.waitForFinished(2000);
-    return false;
-}
-
-void WestonServer::Kill()
-{
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.kill();
-    process_.waitForFinished(2000);
 }

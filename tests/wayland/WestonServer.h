@@ -1,28 +1,24 @@
 #pragma once
 
-#include <QImage>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
+#include "CompositorProcess.h"
 
-// A private headless Weston for one test: its own runtime folder (mode 0700) and socket, so it
-// needs no session, works as root and runs beside other tests. Ended with the test.
+#include <QImage>
+#include <QString>
+
+// A private headless Weston for one test, with a runtime folder and socket of its own (see
+// CompositorProcess), so it needs no session, works as root and runs beside other tests.
 class WestonServer {
 public:
     /// `scale`: the output's integer scale, as on a high-density screen.
     explicit WestonServer(int scale = 1);
-    ~WestonServer();
-    WestonServer(const WestonServer&) = delete;
-    WestonServer& operator=(const WestonServer&) = delete;
 
     /// Empty once the compositor listens on its socket; otherwise what went wrong.
-    const QString& Failure() const { return failure_; }
+    const QString& Failure() const { return process_.Failure(); }
     /// The value for WAYLAND_DISPLAY; clients also need XDG_RUNTIME_DIR = RuntimeDir().
-    const QString& Socket() const { return socket_; }
-    QString RuntimeDir() const { return runtime_.path(); }
+    const QString& Socket() const { return process_.Socket(); }
+    QString RuntimeDir() const { return process_.RuntimeDir(); }
     /// Weston's own log so far, for failure messages.
-    QString Log() const;
+    QString Log() const { return process_.Log(); }
 
     /// Weston's description of its scene: outputs, layers and every view with its client's PID.
     QString SceneGraph();
@@ -30,17 +26,11 @@ public:
     QImage Screenshot();
 
     /// Ends the compositor; true when it ended by itself after SIGTERM.
-    bool Stop();
+    bool Stop() { return process_.Stop(); }
     /// Kills the compositor at once (SIGKILL), as a crash would end it.
-    void Kill();
+    void Kill() { process_.Kill(); }
 
 private:
-    // Runs one of Weston's own clients against this compositor, in `folder`; its standard output.
-    QByteArray RunClient(const QString& program, const QStringList& arguments, const QString& folder);
-
-    QTemporaryDir runtime_;
-    QProcess process_;
-    QString socket_;
-    QString failure_;
+    CompositorProcess process_;
     int shots_ = 0;
 };
